@@ -1,0 +1,23 @@
+// The BIOS keyboard services over the type-ahead buffer of the machine, and the keyboard
+// hardware's side of it: what the host does when a key arrives.
+#pragma once
+
+#include <cstdint>
+
+// A BIOS key word: scan code in the high byte, character in the low byte.
+using KeyWord = uint16_t;
+
+// True when a key word is waiting in the type-ahead buffer (it stays there).
+bool BiosKeyWaiting();
+// Takes the next key word, waiting without using the processor until one comes.
+KeyWord BiosReadKey();
+// Empties the type-ahead buffer.
+void BiosFlushKeyboard();
+
+// Ctrl-Break: true when the keyboard saw one that nobody has acted on yet. The flag is cleared.
+bool BiosTakeBreak();
+
+// The hardware side, used by the host's input: a key put into the type-ahead buffer (dropped,
+// as on a PC, when the buffer is full), and Ctrl-Break, which also puts the key word 0000h in.
+void KeyboardPressKey(KeyWord word);
+void KeyboardBreak();

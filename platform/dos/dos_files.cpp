@@ -1,0 +1,149 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <strings.h>
+
+#include "platform/bios/keyboard_bios.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/runtime.h"
+
+namespace {
+
+bool IsConsoleName(const std::string& name) { return strcasecmp(name.c_str(), "CON") == 0; }
+
+// Standard output is the console while it is a character device (the terminal, or the null
+// device the test rig hands over); a file or a pipe gets the bytes themselves.
+bool StandardOutputIsConsole() {
+  struct stat status{};
+  if (fstat(1, &status) != 0) return true;
+  return S_ISCHR(status.st_mode);
+}
+
+}  // namespace
+
+int DosErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return DosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return DosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return DosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EEXIST:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return DosAccessDenied;
+    case EBADF:
+      return DosInvalidHandle;
+    case ENOMEM:
+      return DosNotEnoughMemory;
+    case E2BIG:
+      return DosBadEnvironment;
+    case ENOEXEC:
+      return DosBadFormat;
+    case ENOSPC:
+    case EFBIG:
+      return DiskWriteError;
+    default:
+      return DosAccessDenied;
+  }
+}
+
+int DosOpenForReading(const std::string& name, DosFile& file) {
+  if (IsConsoleName(name)) {
+    file = DosFile{0, true};
+    return DosSuccess;
+  }
+  int handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return DosErrorFromErrno(errno);
+  struct stat status{};
+  if (fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(handle);
+    return DosAccessDenied;
+  }
+  file = DosFile{handle, false};
+  return DosSuccess;
+}
+
+int DosCreate(const std::string& name, DosFile& file) {
+  if (IsConsoleName(name)) {
+    file = DosFile{1, true};
+    return DosSuccess;
+  }
+  int handle = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (handle < 0) return DosErrorFromErrno(errno);
+  file = DosFile{handle, false};
+  return DosSuccess;
+}
+
+int DosSeek(DosFile& file, uint64_t offset) {
+  if (file.IsConsoleDevice) return DosSuccess;
+  if (lseek(file.Handle, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  return DosSuccess;
+}
+
+int DosRead(DosFile& file, void* buffer, size_t count, size_t& bytesRead) {
+  bytesRead = 0;
+  if (file.IsConsoleDevice) return DosInvalidAccessCode;
+  auto* bytes = static_cast<char*>(buffer);
+  while (bytesRead < count) {
+    ssize_t got = read(file.Handle, bytes + bytesRead, count - bytesRead);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DosErrorFromErrno(errno);
+    if (got == 0) break;
+    bytesRead += static_cast<size_t>(got);
+  }
+  return DosSuccess;
+}
+
+int DosWrite(DosFile& file, const void* data, size_t count, size_t& bytesWritten) {
+  bytesWritten = 0;
+  if (file.IsConsoleDevice) {
+    ConsoleDeviceWrite(static_cast<const char*>(data), count);
+    bytesWritten = count;
+    return DosSuccess;
+  }
+  const auto* bytes = static_cast<const char*>(data);
+  while (bytesWritten < count) {
+    ssize_t put = write(file.Handle, bytes + bytesWritten, count - bytesWritten);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return DosErrorFromErrno(errno);
+    if (put == 0) break;
+    bytesWritten += static_cast<size_t>(put);
+  }
+  return DosSuccess;
+}
+
+int DosClose(DosFile& file) {
+  int result = DosSuccess;
+  if (!file.IsConsoleDevice && file.Handle >= 0 && close(file.Handle) != 0) result = DosErrorFromErrno(errno);
+  file = DosFile{};
+  return result;
+}
+
+DosFile DosStandardOutput() { return DosFile{1, StandardOutputIsConsole()}; }
+
+void DosFlushKeyboardAndRead() {
+  BiosFlushKeyboard();
+  if (BiosKeyWaiting()) BiosReadKey();
+}
+
+void DosGetTime(int& hour, int& minute, int& second, int& hundredths) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local{};
+  localtime_r(&now.tv_sec, &local);
+  hour = local.tm_hour;
+  minute = local.tm_min;
+  second = local.tm_sec;
+  hundredths = static_cast<int>(now.tv_nsec / 10000000);
+}

@@ -1,0 +1,44 @@
+// Decodes what a terminal sends (keys, escape sequences, SGR mouse reports, bracketed paste,
+// replies to the host's queries) into the events of a PC: BIOS key words as the keyboard gives
+// them, Ctrl-Break, and pointer reports. Table-driven; no terminal library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TerminalInputEvent {
+  enum class Kind : uint8_t {
+    Key,            // KeyWord holds the BIOS key word
+    CtrlBreak,      // Ctrl-C
+    Mouse,          // Column, Row (1-based terminal cells) and Buttons held after the report
+    SyncOutputReply // the terminal answered the query for mode 2026; Supported says how
+  };
+  Kind EventKind = Kind::Key;
+  uint16_t KeyWord = 0;
+  int Column = 0;
+  int Row = 0;
+  uint16_t Buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle, as the mouse driver counts them
+  bool Supported = false;
+  friend bool operator==(const TerminalInputEvent&, const TerminalInputEvent&) = default;
+};
+
+class TerminalInputDecoder {
+ public:
+  // Decodes the bytes; a sequence that is not complete yet waits for the next bytes.
+  void Feed(const char* bytes, size_t count, std::vector<TerminalInputEvent>& events);
+  // No byte came within the escape timeout: what is held is taken as typed (a lone ESC is the
+  // Esc key; ESC and a character an Alt key).
+  void FlushPending(std::vector<TerminalInputEvent>& events);
+  // True while bytes are held, waiting for the rest of a sequence.
+  bool HasPending() const;
+
+ private:
+  std::string Pending;
+  bool InPaste = false;
+  uint16_t MouseButtons = 0;
+};
+
+// How long a lone ESC waits for the rest of a sequence before it counts as the Esc key.
+inline constexpr int EscapeTimeoutMilliseconds = 25;

@@ -1,0 +1,55 @@
+// Turns screen images into the bytes that bring a real terminal from the last image it was sent
+// to the next: only the cells that changed, with as few control sequences as will do.
+#pragma once
+
+#include <string>
+
+#include "platform/host/screen_image.h"
+
+struct TerminalCapabilities {
+  bool TrueColour = true;           // 24-bit SGR colours; otherwise the nearest of 256
+  bool SynchronizedOutput = false;  // mode 2026 around a frame
+};
+
+class TerminalFrameEncoder {
+ public:
+  explicit TerminalFrameEncoder(TerminalCapabilities capabilities = {});
+
+  void SetCapabilities(TerminalCapabilities capabilities);
+  // The terminal's size. The 80 x 25 screen is centred in a larger terminal; a smaller one shows
+  // a centred notice asking for more room instead. Either way the next frame repaints.
+  void SetTerminalSize(int columns, int rows);
+  // The next frame repaints every cell (after a resize, a SIGCONT, or anything else that may
+  // have spoiled the terminal's contents).
+  void Invalidate();
+
+  // The bytes for this frame; empty when nothing visible changed since the last frame.
+  std::string EncodeFrame(const ScreenImage& image);
+
+  bool TerminalTooSmall() const;
+
+ private:
+  struct Impl;
+  TerminalCapabilities Capabilities;
+  int TerminalColumns = 80;
+  int TerminalRows = 25;
+  bool Valid = false;
+  ScreenImage Last{};
+  // What the terminal's pen and cursor are after the last frame.
+  RgbColour PenForeground{};
+  RgbColour PenBackground{};
+  bool PenKnown = false;
+  int CursorColumn = -1;
+  int CursorRow = -1;
+  CursorStyle LastCursorStyle = CursorStyle::Block;
+  bool CursorStyleKnown = false;
+};
+
+// What the terminal is told when the host takes it over (alternate screen, mouse reporting,
+// bracketed paste, no autowrap, a query for synchronized output) and when it gives it back.
+std::string TerminalEnterSequence();
+std::string TerminalLeaveSequence();
+
+// The UTF-8 text of a CP437 character as a terminal shows it: 00h to 1Fh as their pictographs,
+// 7Fh as the house.
+const char* Cp437ToUtf8(uint8_t character);
