@@ -25,6 +25,8 @@ void MouseHardwareMove(int columns, int rows);
 void MouseHardwareButtons(uint16_t held);
 void MouseHardwarePresent(bool present);
 
-// One text cell of pointer motion on the driver's grid.
-inline constexpr int MouseCellWidth = 8;
-inline constexpr int MouseCellHeight = 8;
+// How far one text cell of pointer motion on the terminal moves the driver's pointer on its
+// grid. Programs that read moves against a home position see one cell of motion as one step
+// in every direction (a step needs 8 points up or left, 17 down or right).
+inline constexpr int MouseCellWidth = 17;
+inline constexpr int MouseCellHeight = 17;

@@ -218,6 +218,8 @@ void WaitForInput(uint32_t seenGeneration, uint64_t timeoutNanos) {
   PublishDisplay();
   CheckPowerOff();
   TheMachine->InputPolls.fetch_add(1, std::memory_order_relaxed);
+  // On the turbo clock only tests run; they want a program that waits to look again soon.
+  if (TheMachine->Clock.Turbo && timeoutNanos > 2000000ull) timeoutNanos = 2000000ull;
   timespec timeout{static_cast<time_t>(timeoutNanos / 1000000000ull), static_cast<long>(timeoutNanos % 1000000000ull)};
   Futex(&TheMachine->InputGeneration, FUTEX_WAIT, seenGeneration, &timeout);
   CheckPowerOff();

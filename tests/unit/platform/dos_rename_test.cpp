@@ -1,0 +1,51 @@
+// Renames never replace a file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dos/dos.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DosRenameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory = fs::temp_directory_path() / ("vmq-rename-" + std::to_string(getpid()));
+    fs::create_directories(directory);
+    previous = fs::current_path();
+    fs::current_path(directory);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(directory);
+  }
+  static void Write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+  static std::string Read(const std::string& name) {
+    std::ifstream file(name);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  fs::path directory, previous;
+};
+
+TEST_F(DosRenameTest, RenamesAndReportsDosErrors) {
+  Write("A.DAT", "a");
+  Write("B.EXE", "b");
+  EXPECT_EQ(DosRename("A.DAT", "A.EXE"), DosSuccess);
+  EXPECT_TRUE(fs::exists("A.EXE"));
+  EXPECT_FALSE(fs::exists("A.DAT"));
+  EXPECT_EQ(DosRename("MISSING.DAT", "C.EXE"), DosFileNotFound);
+  EXPECT_EQ(DosRename("A.EXE", "B.EXE"), DosAccessDenied);
+  EXPECT_EQ(Read("B.EXE"), "b") << "the target is never replaced";
+  EXPECT_EQ(Read("A.EXE"), "a");
+}
+
+TEST(DosExecuteTest, MissingProgramsAndPathsAreNotStarted) {
+  EXPECT_EQ(DosExecute("NO-SUCH-PROGRAM.EXE", ""), DosFileNotFound);
+  EXPECT_EQ(DosExecute("../escape.exe", "1"), DosFileNotFound);
+}
+
+}  // namespace

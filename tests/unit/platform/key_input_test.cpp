@@ -1,0 +1,112 @@
+// The key and mouse reader over the keyboard buffer and the mouse driver.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "common/key_codes.h"
+#include "platform/bios/keyboard_bios.h"
+#include "platform/bios/mouse_driver.h"
+#include "platform/console/console.h"
+#include "platform/keyinput/keyinput.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+class KeyInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitConsole();
+    InitKeyInput();
+  }
+  // The reader puts the pointer home when it is called: the hand moves the mouse while it waits.
+  static KeyCode ReadWhile(const std::function<void()>& hand) {
+    KeyCode code = 0;
+    uint32_t polls = Machine().InputPolls.load();
+    std::thread reader([&] { code = ReadKeyOrMouse(); });
+    while (Machine().InputPolls.load() < polls + 2) std::this_thread::yield();
+    hand();
+    reader.join();
+    return code;
+  }
+  TestMachine machine;
+};
+
+TEST_F(KeyInput, KeyWordsBecomeKeyCodes) {
+  struct Case {
+    uint16_t Word;
+    KeyCode Code;
+  };
+  const Case cases[] = {
+      {0x1C0D, KeyEnter}, {0x011B, KeyEscape}, {0x3920, KeySpace}, {0x1E61, 'a'},    {0x3B00, KeyF1},
+      {0x3D00, KeyF3},    {0x4800, KeyUp},     {0x5100, KeyPageDown}, {0x4D00, KeyRight},
+      {0x0F00, 143},      // Shift-Tab
+      {0x8400, 138},      // Ctrl-PgUp, scan code 132
+      {0x8600, 140},      // F12
+  };
+  for (const Case& c : cases) {
+    KeyboardPressKey(c.Word);
+    EXPECT_EQ(ReadKeyOrMouse(), c.Code) << std::hex << c.Word;
+  }
+}
+
+TEST_F(KeyInput, DroppedExtendedKeysAreSkipped) {
+  // Ctrl-2 (character 0, scan code 3) and an extended key of scan code 1 give nothing.
+  KeyboardPressKey(0x0300);
+  KeyboardPressKey(0x0100);
+  KeyboardPressKey(0x1E61);
+  EXPECT_EQ(ReadKeyOrMouse(), 'a');
+  KeyCode code = 0;
+  EXPECT_FALSE(ExtendedKeyCode(3, code));
+  EXPECT_FALSE(ExtendedKeyCode(0x27, code));
+  EXPECT_FALSE(ExtendedKeyCode(141, code));
+  for (int scan = 0; scan < 256; ++scan) {
+    if (ExtendedKeyCode(static_cast<uint8_t>(scan), code)) {
+      EXPECT_GE(code, 134) << "128..133 belong to the mouse";
+    }
+  }
+}
+
+TEST_F(KeyInput, MouseMovesComeBeforeAWaitingKey) {
+  EXPECT_EQ(ReadWhile([] {
+              MouseHardwareMove(0, 1);
+              KeyboardPressKey(0x1E61);
+            }),
+            MouseDown);
+  EXPECT_EQ(ReadKeyOrMouse(), 'a');
+  // Each call measures from the pointer's home.
+  struct Case {
+    int Columns, Rows;
+    KeyCode Code;
+  };
+  const Case moves[] = {{0, -1, MouseUp}, {1, 0, MouseRight}, {-1, 0, MouseLeft}, {1, 1, MouseDown}};
+  for (const Case& c : moves) {
+    EXPECT_EQ(ReadWhile([&] { MouseHardwareMove(c.Columns, c.Rows); }), c.Code);
+  }
+}
+
+TEST_F(KeyInput, ButtonsGiveOneCodeEachAndBothTogetherNone) {
+  MouseHardwareButtons(MouseLeftBit);
+  MouseHardwareButtons(0);
+  EXPECT_EQ(ReadKeyOrMouse(), MouseLeftButton) << "a click let go before the read still counts";
+  MouseHardwareButtons(MouseRightBit);
+  EXPECT_EQ(ReadKeyOrMouse(), MouseRightButton);
+  MouseHardwareButtons(MouseRightBit | MouseLeftBit);
+  KeyboardPressKey(0x1E62);
+  EXPECT_EQ(ReadKeyOrMouse(), 'b') << "both buttons give nothing; the key comes";
+  MouseHardwareButtons(0);
+  int x = 0, y = 0;
+  EXPECT_EQ(MousePressCount(0, x, y), 1) << "the left press of the pair is still counted";
+}
+
+TEST(KeyInputWithoutMouse, ReadsKeysOnly) {
+  TestMachine machine;
+  Machine().Mouse.Present = 0;
+  InitConsole();
+  InitKeyInput();
+  MouseHardwareMove(0, 1);
+  KeyboardPressKey(0x1E61);
+  EXPECT_EQ(ReadKeyOrMouse(), 'a');
+}
+
+}  // namespace
