@@ -114,21 +114,20 @@ void Halt(int exitCode) {
   std::exit(exitCode);
 }
 
-std::string RuntimeErrorPlace(const std::source_location& where) {
+std::string RuntimeErrorPlace(const char* file, int line) {
   // The segment names the source file, the offset its line: a stable place for every fault.
-  const char* file = where.file_name();
   const char* slash = std::strrchr(file, '/');
   if (slash != nullptr) file = slash + 1;
   uint32_t hash = 2166136261u;
   for (const char* c = file; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
   char place[16];
-  std::snprintf(place, sizeof place, "%04X:%04X", (hash ^ (hash >> 16)) & 0xFFFF, where.line() & 0xFFFF);
+  std::snprintf(place, sizeof place, "%04X:%04X", (hash ^ (hash >> 16)) & 0xFFFF, line & 0xFFFF);
   return place;
 }
 
-void RunError(int errorNumber, std::source_location where) {
+void RunError(int errorNumber, const char* file, int line) {
   char report[64];
-  std::snprintf(report, sizeof report, "Runtime error %d at %s.", errorNumber, RuntimeErrorPlace(where).c_str());
+  std::snprintf(report, sizeof report, "Runtime error %d at %s.", errorNumber, RuntimeErrorPlace(file, line).c_str());
   if (MachineRunning() && !Halting) {
     WriteRuntimeText(report);
     WriteRuntimeText("\r\n");

@@ -2,7 +2,6 @@
 // procedures, the run-time error report, Ctrl-Break, and the end of the program.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -29,7 +28,7 @@ void AddExitProcedure(ExitProcedure procedure);
 // The run-time error report "Runtime error N at SSSS:OOOO." on the screen (and, for the host,
 // on standard error once the terminal is back), then the end with N as exit code. The place is
 // derived from the calling source line, so that the same fault always reports the same place.
-[[noreturn]] void RunError(int errorNumber, std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(int errorNumber, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Where the run-time writes its own texts (the error report, "^C"): the console layer installs
 // its writer when a program links it; without it the texts go to the console device.
@@ -47,4 +46,4 @@ void ExchangeRuntimeVectors();
 bool RuntimeVectorsInstalled();
 
 // The place a run-time error report names for a source line.
-std::string RuntimeErrorPlace(const std::source_location& where);
+std::string RuntimeErrorPlace(const char* file, int line);

@@ -3,6 +3,7 @@
 // read from video memory.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/machine/machine.h"
@@ -14,8 +15,12 @@ class TestMachine {
     settings.TurboClock = true;
     PowerOnMachine(settings);
     Machine().Mouse.Present = 1;
+    setenv(MachineEnvironmentVariable, std::to_string(MachineDescriptor()).c_str(), 1);
   }
-  ~TestMachine() { DetachMachine(); }
+  ~TestMachine() {
+    DetachMachine();
+    unsetenv(MachineEnvironmentVariable);
+  }
   TestMachine(const TestMachine&) = delete;
   TestMachine& operator=(const TestMachine&) = delete;
 

@@ -1,0 +1,37 @@
+// A small program of the test suite that runs on the machine like the programs and does
+// what its argument asks, so that the run-time, the program start and the rig can be watched.
+#include <cstdio>
+#include <string>
+
+#include "platform/bios/video_bios.h"
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+
+namespace {
+
+void ProbeMain() {
+  std::string what = ParamStr(1);
+  if (what == "args") {
+    // The command tail exactly, between brackets, in a file.
+    if (FILE* file = std::fopen("PROBE.OUT", "w")) {
+      std::fprintf(file, "[%s] %d", CommandTail().c_str(), ParamCount());
+      std::fclose(file);
+    }
+    return;
+  }
+  InitConsole();
+  if (what == "draw") {
+    VideoMemory()[0] = VideoCell{'P', 0x4E};
+    Halt(7);
+  }
+  if (what == "error") RunError(100);
+  if (what == "key") {
+    WriteText("waiting");
+    ReadRawKey();
+    Halt(3);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { RunProgram(argc, argv, ProbeMain); }
