@@ -35,8 +35,11 @@ class TerminalInputDecoder {
   bool HasPending() const;
 
  private:
+  struct Impl;
   std::string Pending;
   bool InPaste = false;
+  // A control sequence grew too long to be one of ours: the rest of it is skipped as it comes.
+  bool SkippingSequence = false;
   uint16_t MouseButtons = 0;
 };
 

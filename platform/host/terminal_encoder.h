@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/host/cp437.h"
 #include "platform/host/screen_image.h"
 
 struct TerminalCapabilities {
@@ -41,15 +42,14 @@ class TerminalFrameEncoder {
   bool PenKnown = false;
   int CursorColumn = -1;
   int CursorRow = -1;
+  // The shape last set (Underline or Block) and, apart from it, whether the cursor is shown.
   CursorStyle LastCursorStyle = CursorStyle::Block;
   bool CursorStyleKnown = false;
+  bool CursorShown = false;
+  bool CursorShownKnown = false;
 };
 
 // What the terminal is told when the host takes it over (alternate screen, mouse reporting,
 // bracketed paste, no autowrap, a query for synchronized output) and when it gives it back.
 std::string TerminalEnterSequence();
 std::string TerminalLeaveSequence();
-
-// The UTF-8 text of a CP437 character as a terminal shows it: 00h to 1Fh as their pictographs,
-// 7Fh as the house.
-const char* Cp437ToUtf8(uint8_t character);
