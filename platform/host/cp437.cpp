@@ -67,6 +67,8 @@ constexpr std::array<Glyph, 256> Glyphs = MakeGlyphs();
 
 }  // namespace
 
+char32_t Cp437ToUnicode(uint8_t character) { return CodePoints[character]; }
+
 const char* Cp437ToUtf8(uint8_t character) { return Glyphs[character].Bytes; }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t character) {

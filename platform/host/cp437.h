@@ -14,6 +14,9 @@
 // them (accented letters, box drawing, blocks, Greek, mathematics).
 const char* Cp437ToUtf8(uint8_t character);
 
+// The Unicode character of a CP437 code, as Cp437ToUtf8 shows it.
+char32_t Cp437ToUnicode(uint8_t character);
+
 // The CP437 code of a Unicode character; nothing when CP437 has no such character. The ASCII
 // range stands for itself (control characters included); the pictographs of 01h to 1Fh and 7Fh
 // give those codes.

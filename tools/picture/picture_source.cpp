@@ -1,0 +1,399 @@
+// The picture source format (.pic), one picture per file, UTF-8:
+//
+//   # a comment: a line whose first non-blank is '#', and anything after '#' in the head
+//   name TitleScreen1            the picture's name in the program (a C++ identifier)
+//   legend
+//     a 15 1                     key, text colour 0..15, background 0..7
+//     b 0 1
+//   glyphs
+//   <exactly 25 lines, each up to 80 characters, taken verbatim>
+//   colours
+//   <exactly 25 lines of legend keys>
+//   end
+//
+// The glyph layer holds the characters of the screen's 25 rows as text, each character one of
+// code page 437 (the pictographs of codes 01h..1Fh are not allowed: the packed screens of the
+// issue carry no characters below 32). The colour layer gives each cell a legend key. A row's
+// cells are drawn up to the end of its colour line and not beyond: undrawn cells keep what the
+// screen held, and since the packed format can skip cells only by ending a row, they can only
+// be at a row's end; trailing blanks of a colour line count as its end, any other blank is an
+// error. A glyph line shorter than its colour line is filled with blanks; a glyph beyond the end
+// of its colour line is an error. The layers are verbatim, so comments cannot stand inside
+// them, and a glyph row cannot be the bare word "colours" (nor a colour row "end").
+// Blink is refused: a background above 7 or the word "blink" after an entry.
+#include "tools/picture/picture_source.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "platform/host/cp437.h"
+
+namespace {
+
+struct SourceLine {
+  int Number;
+  std::string_view Text;
+};
+
+std::vector<SourceLine> SplitLines(std::string_view text) {
+  std::vector<SourceLine> lines;
+  int number = 1;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back({number++, line});
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Decodes UTF-8; each byte of an ill-formed sequence gives BadUtf8.
+constexpr char32_t BadUtf8 = 0xFFFFFFFF;
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+  std::vector<char32_t> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++i;
+      continue;
+    }
+    int extra = (byte >> 5) == 6 ? 1 : (byte >> 4) == 14 ? 2 : (byte >> 3) == 30 ? 3 : 0;
+    char32_t value = byte & (0x3F >> extra);
+    bool good = extra > 0 && i + static_cast<size_t>(extra) < text.size();
+    for (int k = 1; good && k <= extra; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      good = (next & 0xC0) == 0x80;
+      value = (value << 6) | (next & 0x3F);
+    }
+    constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+    if (!good || value < smallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+      out.push_back(BadUtf8);
+      ++i;
+      continue;
+    }
+    out.push_back(value);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::string EncodeUtf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// How a character is named in a message: printable ones in quotes, all with their code point.
+std::string DescribeCharacter(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return code;
+  return "'" + EncodeUtf8(c) + "' (" + code + ")";
+}
+
+std::string_view Trim(std::string_view s) {
+  size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  size_t last = s.find_last_not_of(" \t");
+  return s.substr(first, last - first + 1);
+}
+
+// A line of the head without its comment, trimmed.
+std::string_view HeadContent(std::string_view line) {
+  size_t hash = line.find('#');
+  if (hash != std::string_view::npos) line = line.substr(0, hash);
+  return Trim(line);
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<int> SmallNumber(std::string_view word) {
+  if (word.empty() || word.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+bool IsIdentifier(std::string_view word) {
+  if (word.empty()) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(word[0])) return false;
+  for (char c : word)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+class SourceReader {
+ public:
+  SourceReader(std::string_view text, const std::string& path) : Path(path), Lines(SplitLines(text)) {
+    Result.Content.Path = path;
+    Result.Content.Cells.fill(VideoCell{0, 0});
+  }
+
+  PictureReadResult Read() {
+    size_t index = ReadHead();
+    if (index >= Lines.size()) return std::move(Result);
+    int glyphsLine = Lines[index].Number;
+    std::vector<SourceLine> glyphs = TakeLayer(++index, "colours");
+    if (index >= Lines.size()) {
+      AtLine(glyphsLine, "the glyph layer is not closed by a line \"colours\"");
+      return std::move(Result);
+    }
+    int coloursLine = Lines[index].Number;
+    std::vector<SourceLine> colours = TakeLayer(++index, "end");
+    if (index >= Lines.size()) {
+      AtLine(coloursLine, "the colour layer is not closed by a line \"end\"");
+      return std::move(Result);
+    }
+    for (++index; index < Lines.size(); ++index)
+      if (!HeadContent(Lines[index].Text).empty()) AtLine(Lines[index].Number, "nothing may follow \"end\"");
+
+    CheckRowCount(glyphs.size(), "glyph");
+    CheckRowCount(colours.size(), "colour");
+    for (int row = 1; row <= ScreenTextRows; ++row) {
+      std::string_view glyphText = row <= static_cast<int>(glyphs.size()) ? glyphs[row - 1].Text : "";
+      std::string_view colourText = row <= static_cast<int>(colours.size()) ? colours[row - 1].Text : "";
+      ReadRow(row, glyphText, colourText);
+    }
+    return std::move(Result);
+  }
+
+ private:
+  void AtLine(int line, std::string message) {
+    Result.Errors.push_back(PictureError{Path, 0, 0, line, std::move(message)});
+  }
+  void AtCell(int row, int column, std::string message) {
+    Result.Errors.push_back(PictureError{Path, row, column, 0, std::move(message)});
+  }
+
+  // The name and the legend; returns the index of the "glyphs" line (or the end).
+  size_t ReadHead() {
+    bool inLegend = false;
+    bool named = false;
+    for (size_t index = 0; index < Lines.size(); ++index) {
+      const SourceLine& line = Lines[index];
+      std::string_view content = HeadContent(line.Text);
+      if (content.empty()) continue;
+      std::vector<std::string_view> words = Words(content);
+      if (words.size() == 1 && words[0] == "glyphs") {
+        if (!named) AtLine(line.Number, "the picture has no name (a line \"name <Name>\" before \"glyphs\")");
+        if (!inLegend) AtLine(line.Number, "the picture has no legend (a line \"legend\" before \"glyphs\")");
+        return index;
+      }
+      if (words[0] == "name" && !inLegend) {
+        if (named) {
+          AtLine(line.Number, "the picture is named twice");
+        } else if (words.size() != 2 || !IsIdentifier(words[1])) {
+          AtLine(line.Number, "a name is one word of letters, digits and '_', not starting with a digit");
+        } else {
+          Result.Content.Name = std::string(words[1]);
+          Result.Content.NameLine = line.Number;
+        }
+        named = true;
+      } else if (words.size() == 1 && words[0] == "legend" && !inLegend) {
+        if (!named) AtLine(line.Number, "the name comes before the legend");
+        inLegend = true;
+      } else if (inLegend) {
+        ReadLegendEntry(line.Number, words);
+      } else {
+        AtLine(line.Number, "expected \"name <Name>\" or \"legend\"");
+      }
+    }
+    AtLine(Lines.empty() ? 1 : Lines.back().Number, "the picture has no glyph layer (a line \"glyphs\")");
+    return Lines.size();
+  }
+
+  void ReadLegendEntry(int lineNumber, const std::vector<std::string_view>& words) {
+    if (words.size() < 3 || words.size() > 4) {
+      AtLine(lineNumber, "a legend entry is: key, text colour 0..15, background 0..7");
+      return;
+    }
+    if (words[0].size() != 1 || static_cast<unsigned char>(words[0][0]) <= ' ' ||
+        static_cast<unsigned char>(words[0][0]) >= 0x7F) {
+      AtLine(lineNumber, "a legend key is one printable ASCII character other than a blank or '#'");
+      return;
+    }
+    char key = words[0][0];
+    std::optional<int> foreground = SmallNumber(words[1]);
+    std::optional<int> background = SmallNumber(words[2]);
+    if (!foreground || *foreground > 15) {
+      AtLine(lineNumber, "the text colour of key '" + std::string(1, key) + "' is not one of 0..15");
+      return;
+    }
+    if (!background || *background > 15) {
+      AtLine(lineNumber, "the background of key '" + std::string(1, key) + "' is not one of 0..7");
+      return;
+    }
+    if (*background > 7) {
+      AtLine(lineNumber, "the background of key '" + std::string(1, key) + "' is " + std::to_string(*background) +
+                             ": a background above 7 is the blink bit, and pictures do not blink");
+      return;
+    }
+    if (words.size() == 4) {
+      if (words[3] == "blink")
+        AtLine(lineNumber, "key '" + std::string(1, key) + "' asks for blink: pictures do not blink");
+      else
+        AtLine(lineNumber, "a legend entry is: key, text colour 0..15, background 0..7");
+      return;
+    }
+    if (Legend.contains(key)) {
+      AtLine(lineNumber, "the key '" + std::string(1, key) + "' is already in the legend");
+      return;
+    }
+    Legend[key] = static_cast<uint8_t>(*foreground | (*background << 4));
+  }
+
+  // The lines from index up to the closing word; index is left on the closing line.
+  std::vector<SourceLine> TakeLayer(size_t& index, std::string_view closing) {
+    std::vector<SourceLine> layer;
+    for (; index < Lines.size(); ++index) {
+      if (Lines[index].Text == closing) break;
+      layer.push_back(Lines[index]);
+    }
+    return layer;
+  }
+
+  void CheckRowCount(size_t count, const char* layer) {
+    if (count == static_cast<size_t>(ScreenTextRows)) return;
+    std::string message = std::string("the ") + layer + " layer has " + std::to_string(count) +
+                          (count == 1 ? " row" : " rows") + "; a screen has 25";
+    AtCell(count < static_cast<size_t>(ScreenTextRows) ? static_cast<int>(count) + 1 : ScreenTextRows + 1, 1,
+           message);
+  }
+
+  void ReadRow(int row, std::string_view glyphText, std::string_view colourText) {
+    std::vector<char32_t> glyphs = DecodeUtf8(glyphText);
+    std::vector<char32_t> keys = DecodeUtf8(colourText);
+    while (!keys.empty() && keys.back() == U' ') keys.pop_back();
+
+    if (glyphs.size() > static_cast<size_t>(ScreenColumns))
+      AtCell(row, ScreenColumns + 1, "the glyph row is " + std::to_string(glyphs.size()) +
+                                         " characters long; a row has 80");
+    if (keys.size() > static_cast<size_t>(ScreenColumns))
+      AtCell(row, ScreenColumns + 1, "the colour row is " + std::to_string(keys.size()) +
+                                         " characters long; a row has 80");
+
+    int drawn = static_cast<int>(std::min(keys.size(), static_cast<size_t>(ScreenColumns)));
+    Result.Content.DrawnColumns[row - 1] = static_cast<uint8_t>(drawn);
+    for (int column = 1; column <= drawn; ++column) {
+      char32_t key = keys[column - 1];
+      uint8_t attribute = 0;
+      if (key == U' ') {
+        AtCell(row, column, "an undrawn cell before a drawn one: a row can leave cells undrawn at its end only");
+        return;
+      }
+      auto entry = key < 0x80 ? Legend.find(static_cast<char>(key)) : Legend.end();
+      if (entry == Legend.end()) {
+        AtCell(row, column, "unknown legend key " + DescribeCharacter(key));
+      } else {
+        attribute = entry->second;
+      }
+      Result.Content.Cells[(row - 1) * ScreenColumns + column - 1] = VideoCell{' ', attribute};
+    }
+
+    int limit = static_cast<int>(std::min(glyphs.size(), static_cast<size_t>(ScreenColumns)));
+    for (int column = 1; column <= limit; ++column) {
+      char32_t glyph = glyphs[column - 1];
+      if (column > drawn) {
+        if (glyph != U' ') {
+          AtCell(row, column, "the glyph " + DescribeCharacter(glyph) + " is in an undrawn cell (the colour row ends at column " +
+                                  std::to_string(drawn) + ")");
+          return;
+        }
+        continue;
+      }
+      if (glyph == BadUtf8) {
+        AtCell(row, column, "the glyph row is not valid UTF-8 here");
+        continue;
+      }
+      std::optional<uint8_t> code = UnicodeToCp437(glyph);
+      if (!code) {
+        AtCell(row, column, "the character " + DescribeCharacter(glyph) + " is not in code page 437");
+        continue;
+      }
+      if (*code < 0x20) {
+        AtCell(row, column, "the character " + DescribeCharacter(glyph) +
+                                " has a code below 32, and the issue's pictures carry none");
+        continue;
+      }
+      Result.Content.Cells[(row - 1) * ScreenColumns + column - 1].Character = *code;
+    }
+  }
+
+  std::string Path;
+  std::vector<SourceLine> Lines;
+  std::map<char, uint8_t> Legend;
+  PictureReadResult Result;
+};
+
+}  // namespace
+
+std::string FormatPictureError(const PictureError& error) {
+  if (error.Row > 0)
+    return error.Path + ":" + std::to_string(error.Row) + ":" + std::to_string(error.Column) + ": " + error.Message;
+  if (error.Line == 0) return error.Path + ": " + error.Message;
+  return error.Path + ": line " + std::to_string(error.Line) + ": " + error.Message;
+}
+
+PictureReadResult ReadPictureSource(std::string_view text, const std::string& path) {
+  return SourceReader(text, path).Read();
+}
+
+PictureReadResult ReadPictureFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    PictureReadResult result;
+    result.Errors.push_back(PictureError{path, 0, 0, 0, "cannot be read"});
+    return result;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ReadPictureSource(text.str(), path);
+}
+
+std::vector<PictureError> CheckPictureGroup(const std::vector<Picture>& pictures) {
+  std::vector<PictureError> errors;
+  std::map<std::string, const Picture*> seen;
+  for (const Picture& picture : pictures) {
+    auto [place, fresh] = seen.emplace(picture.Name, &picture);
+    if (!fresh)
+      errors.push_back(PictureError{picture.Path, 0, 0, picture.NameLine,
+                                    "the name " + picture.Name + " is already used by " + place->second->Path});
+  }
+  return errors;
+}
