@@ -10,9 +10,12 @@
 #include "platform/dos/dos.h"
 #include "platform/keyinput/keyinput.h"
 #include "platform/music/music.h"
+#include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/windows.h"
 #include "shell/child_program.h"
+#include "shell/color_chooser.h"
+#include "shell/install_renaming.h"
 #include "shell/list_menu.h"
 #include "shell/menu_dispatch.h"
 #include "shell/menu_tables.h"
@@ -23,6 +26,8 @@ namespace {
 
 // The music must never outlive the program: every end, orderly or not, stops it first.
 void StopMusicAtExit() { StopModule(); }
+
+void ShowOverlayScreen(const uint8_t* data, uint16_t length) { UnpackScreen(data, VideoMemory(), length); }
 
 void ShowTitleScreen(const PackedScreen& screen) {
   UnpackScreen(screen.Data, VideoMemory(), screen.Length);
@@ -100,7 +105,11 @@ void MagazineMain() {
   InitKeyInput();
   InitListMenu();
   AddExitProcedure(StopMusicAtExit);
+  AddExitProcedure(RestoreChildProgramsAtPowerOff);
 
+  ChosenColor = 8;
+  InitOverlayManager("Vmq#1.OVR");
+  SetOverlayHandlers(OverlayHandlers{ShowOverlayScreen, nullptr});
   FadeOutPalette();
   SetVideoMode(3);
   ClearWindow();
@@ -109,6 +118,7 @@ void MagazineMain() {
   ShowTitleScreen(TitleScreen1);
   ShowTitleScreen(TitleScreen2);
   HideCursor();
+  InstallChildPrograms();
 
   CurrentMenu = 1;
   FillMenuTables();

@@ -1,4 +1,5 @@
-// The meaning of every key in the shell's menus: the list menu's key hook.
+// The meaning of every key in the shell's menus: the list menu's key hook, the action of each of
+// the 125 entries, the slide back of the menu screen, and the reboot.
 #pragma once
 
 #include <cstdint>
@@ -7,5 +8,13 @@
 
 void MenuDispatch(KeyCode& key, uint8_t current);
 
-// The orderly end of the shell; does not return.
-[[noreturn]] void QuitMagazine();
+// The common end of every action that returns: the captured menu screen slides back in from one
+// of four sides, chosen at random, and the list keeps its place.
+void SlideMenuBack();
+
+// The closing screen, the renames back, a blank screen, the music off, and the jump to the
+// processor's reset entry. Never returns.
+[[noreturn]] void RebootMachine();
+
+// Content routine n (1..24) of the overlay file.
+void OverlayContent(int n);

@@ -69,5 +69,8 @@ class InputLockGuard {
 using PowerOffHandler = void (*)();
 void SetPowerOffHandler(PowerOffHandler handler);
 void CheckPowerOff();
+// The reason of a power-off that is the jump to the processor's reset entry rather than a signal.
+inline constexpr uint32_t MachineResetReason = 0x100;
+
 // The reason is the signal that ended the run; the guests end with exit code 128 + reason.
 void RequestPowerOff(uint32_t reason);

@@ -22,6 +22,7 @@ std::vector<ExitProcedure> TheExitProcedures;
 RuntimeTextWriter TheTextWriter = nullptr;
 bool VectorsInstalled = true;
 bool Halting = false;
+ProgramEnd TheEnd = ProgramEnd::Running;
 std::string PendingErrorReport;  // shown on standard error once the terminal is restored
 
 std::vector<std::string> SplitArguments(const std::string& tail) {
@@ -50,7 +51,15 @@ std::string PromptLine(int argc, char** argv) {
   return line;
 }
 
-void HaltForPowerOff() { Halt(128 + static_cast<int>(Machine().PowerOff.load())); }
+void HaltForPowerOff() {
+  uint32_t reason = Machine().PowerOff.load();
+  if (reason == MachineResetReason) {
+    if (IsMachineHost()) StopHost();
+    _exit(0);
+  }
+  if (TheEnd == ProgramEnd::Running) TheEnd = ProgramEnd::PowerOff;
+  Halt(128 + static_cast<int>(reason));
+}
 
 // Signals the host takes from its own loop; every thread keeps them blocked.
 void BlockHostSignals() {
@@ -99,6 +108,7 @@ void AddExitProcedure(ExitProcedure procedure) { TheExitProcedures.push_back(pro
 void Halt(int exitCode) {
   if (Halting) _exit(exitCode);  // an exit procedure that fails ends the program at once
   Halting = true;
+  if (TheEnd == ProgramEnd::Running) TheEnd = ProgramEnd::Normal;
   while (!TheExitProcedures.empty()) {
     ExitProcedure procedure = TheExitProcedures.back();
     TheExitProcedures.pop_back();
@@ -125,7 +135,20 @@ std::string RuntimeErrorPlace(const char* file, int line) {
   return place;
 }
 
+ProgramEnd HowTheProgramEnds() { return TheEnd; }
+
+void JumpToResetEntry() {
+  if (MachineRunning()) {
+    PublishDisplay();
+    RequestPowerOff(MachineResetReason);
+    if (IsMachineHost()) StopHost();
+  }
+  std::fflush(stdout);
+  _exit(0);
+}
+
 void RunError(int errorNumber, const char* file, int line) {
+  if (TheEnd == ProgramEnd::Running) TheEnd = ProgramEnd::RunTimeError;
   char report[64];
   std::snprintf(report, sizeof report, "Runtime error %d at %s.", errorNumber, RuntimeErrorPlace(file, line).c_str());
   if (MachineRunning() && !Halting) {
@@ -150,6 +173,7 @@ void CheckBreak() {
   if (!VectorsInstalled || !MachineRunning()) return;
   if (!BiosTakeBreak()) return;
   BiosFlushKeyboard();
+  if (TheEnd == ProgramEnd::Running) TheEnd = ProgramEnd::CtrlBreak;
   WriteRuntimeText("^C\r\n");
   Halt(255);
 }

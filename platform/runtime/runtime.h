@@ -25,6 +25,15 @@ void AddExitProcedure(ExitProcedure procedure);
 // Ends the program with this exit code after the exit procedures.
 [[noreturn]] void Halt(int exitCode);
 
+// How the program is ending, for exit procedures that must tell the ends apart.
+enum class ProgramEnd { Running, Normal, RunTimeError, CtrlBreak, PowerOff };
+ProgramEnd HowTheProgramEnds();
+
+// The jump to the processor's reset entry: the machine goes off at once, as in a power cycle. No
+// exit procedure runs and nothing is written; the host gives its front end back and the run ends
+// with exit code 0. It never touches the real machine.
+[[noreturn]] void JumpToResetEntry();
+
 // The run-time error report "Runtime error N at SSSS:OOOO." on the screen (and, for the host,
 // on standard error once the terminal is back), then the end with N as exit code. The place is
 // derived from the calling source line, so that the same fault always reports the same place.
