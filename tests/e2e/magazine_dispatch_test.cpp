@@ -65,11 +65,7 @@ TEST_F(Magazine, InstallsTheViewerProgramsAndGivesThemBackAtQuit) {
   rig.Type("q");
   ASSERT_EQ(rig.WaitForExit(), 0);
   EXPECT_TRUE(HasOnly(DeliveredNames, ProgramNames));
-  EXPECT_EQ(rig.ScreenText(), std::string(25, ' ') == "" ? "" : [] {
-    std::string blank;
-    for (int row = 0; row < 25; ++row) blank += std::string(80, ' ') + "\n";
-    return blank;
-  }());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(rig.Row(row), std::string(80, ' ')) << row;
   EXPECT_EQ(rig.Attribute(40, 12), 0x0F);
   EXPECT_EQ(rig.CursorColumn(), 1);
   EXPECT_EQ(rig.CursorRow(), 1);
