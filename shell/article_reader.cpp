@@ -7,8 +7,8 @@
 #include "common/text_record.h"
 #include "common/text_viewer.h"
 #include "content/shell_pictures.h"
-#include "platform/console/console.h"
 #include "platform/bios/video_bios.h"
+#include "platform/console/console.h"
 #include "platform/windows/windows.h"
 
 namespace {
@@ -35,6 +35,8 @@ void LeaveArticle() {
   ShowCursor();
 }
 
+}  // namespace
+
 const TextViewer ArticleViewer{
     .ViewerWindow = {1, 9, 80, 25},
     .PageRows = 17,
@@ -45,8 +47,6 @@ const TextViewer ArticleViewer{
     .AfterKeyAction = DrawPositionBar,
     .LeaveAction = LeaveArticle,
 };
-
-}  // namespace
 
 int16_t PositionPercent() {
   // The viewer's count is never below the page, so a record outside the format divides safely.

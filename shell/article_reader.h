@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "common/text_viewer.h"
+
+// The reader's viewer: 17 rows from row 9, dark grey text, back 16 lines a page, the help
+// window on F1 and the position bar after every key.
+extern const TextViewer ArticleViewer;
+
 // Shows article n (0..27) of "VMQART.DAT" until Esc, then leaves the whole screen blank, the text
 // window the whole screen and the cursor visible. A missing or short articles file ends the
 // program with the run-time error report.
