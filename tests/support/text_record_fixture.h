@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -26,9 +27,11 @@ inline std::unique_ptr<TextRecord> MakeFixtureRecord(int lineCount, const std::s
   return record;
 }
 
-// A file of records, the lineCounts[n] lines of record n reading "<prefix n> k".
+// A file of records, the lineCounts[n] lines of record n reading "<prefix n> k". A file of that
+// name goes first: the rig's folder holds links to the build's own files, which must not change.
 inline void WriteFixtureRecordFile(const std::string& path, const std::vector<int>& lineCounts,
                                    const std::string& prefix = "Record") {
+  std::filesystem::remove(path);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   for (size_t n = 0; n < lineCounts.size(); ++n) {
     auto record = MakeFixtureRecord(lineCounts[n], prefix + " " + std::to_string(n) + " line");
