@@ -23,6 +23,8 @@ constexpr int TrackLastColumn = 70;
 void ShowHelpWindow() {
   OpenBoxWindow(12, 5, 68, 12, 8, 0, 1);
   WriteAtColors(31, 6, 14, 0, "Help Window");
+  // The key's first code only: an extended key leaves its scan code waiting, and the viewer then
+  // reads it as a plain character that moves nothing (kept as the reader always behaved).
   ReadRawKey();
   CloseBoxWindow();
   // The close gives the cursor back as start and end lines only, which shows it.
