@@ -1,10 +1,11 @@
 // vmq-picture-preview: draws a picture source as the program will show it and writes a PNG.
 //
-//   vmq-picture-preview [--prompt] [--menu] PICTURE.pic OUT.png
+//   vmq-picture-preview [--prompt] [--menu] [--gallery] PICTURE.pic OUT.png
 //
 // The picture is packed and unpacked onto a cleared screen, so the preview shows exactly the
 // bytes the program will carry. --prompt adds the press-any-key prompt of row 25, --menu the
-// menu bar and a list as the shell draws them over the menu screen.
+// menu bar and a list as the shell draws them over the menu screen, --gallery the gallery's list
+// over the gallery screen.
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,7 @@
 #include "tools/screen_png/screen_png.h"
 
 int main(int argc, char** argv) {
-  bool prompt = false, menu = false;
+  bool prompt = false, menu = false, gallery = false;
   std::string input, output;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
       prompt = true;
     } else if (argument == "--menu") {
       menu = true;
+    } else if (argument == "--gallery") {
+      gallery = true;
     } else if (input.empty()) {
       input = argument;
     } else if (output.empty()) {
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
     }
   }
   if (input.empty() || output.empty()) {
-    std::fprintf(stderr, "usage: vmq-picture-preview [--prompt] [--menu] PICTURE.pic OUT.png\n");
+    std::fprintf(stderr, "usage: vmq-picture-preview [--prompt] [--menu] [--gallery] PICTURE.pic OUT.png\n");
     return 2;
   }
 
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   UnpackScreen(bytes.data(), display.Cells, static_cast<uint16_t>(bytes.size()));
   if (prompt) DrawPromptOverlay(display);
   if (menu) DrawMenuOverlay(display);
+  if (gallery) DrawGalleryOverlay(display);
 
   std::string error;
   if (!WriteScreenPng(output, display, error)) {

@@ -31,6 +31,45 @@ void DrawPromptOverlay(DisplayState& display) {
   Put(display, 52, 25, 1, 0, "   \xDB");
 }
 
+namespace {
+
+// A list as the shell's list menu draws it: its top edge, the rows with the first entry
+// current, and its position bar with the thumb at the first entry.
+struct PreviewList {
+  int Left, Top;
+  const std::string_view* Entries;
+  int Rows;
+  int BarLeft, BarRight, BarRow, ThumbColumn;
+};
+
+void DrawList(DisplayState& display, const PreviewList& list) {
+  constexpr int width = 40;
+  for (int column = list.Left; column <= list.Left + 30; ++column) Put(display, column, list.Top, 9, 1, "\xDF");
+  char buffer[64];
+  for (int i = 0; i < list.Rows; ++i) {
+    int row = list.Top + 1 + i;
+    if (i == 0) {
+      Put(display, list.Left - 6, row, 3, 0, "\xDE \xDB \xDB\xDB\xDB");
+      Put(display, list.Left + 1, row, 0, 3, Padded(list.Entries[i], width, buffer));
+      Put(display, list.Left + width + 1, row, 9, 0, " ");
+      Put(display, list.Left + width + 2, row, 3, 0, "\xDB \xDD");
+    } else {
+      Put(display, list.Left - 6, row, 9, 0, "    \xDB");
+      Put(display, list.Left - 1, row, 1, 0, "\xDB\xDB");
+      Put(display, list.Left + 1, row, 0, 1, Padded(list.Entries[i], width, buffer));
+      Put(display, list.Left + width, row, 9, 0, "\xDB    ");
+    }
+  }
+  for (int column = list.BarLeft; column <= list.BarRight; ++column) {
+    Put(display, column, list.BarRow, 9, 1, "\xDF");
+    Put(display, column, list.BarRow + 1, 9, 1, "\xDC");
+  }
+  Put(display, list.ThumbColumn, list.BarRow, 9, 5, "\xDF\xDF");
+  Put(display, list.ThumbColumn, list.BarRow + 1, 9, 5, "\xDC\xDC");
+}
+
+}  // namespace
+
 void DrawMenuOverlay(DisplayState& display) {
   struct Title {
     int Column;
@@ -43,30 +82,15 @@ void DrawMenuOverlay(DisplayState& display) {
     Put(display, title.Column, 3, colour, 1, title.Text);
     Put(display, title.Column, 21, colour, 1, title.Text);
   }
-
-  constexpr int left = 21, width = 40, top = 9;
-  for (int column = left; column <= left + 30; ++column) Put(display, column, top, 9, 1, "\xDF");
   constexpr std::string_view entries[] = {"1. Contents", "2. Editorial", "3. Code Notes"};
-  char buffer[64];
-  for (int i = 0; i < 3; ++i) {
-    int row = top + 1 + i;
-    if (i == 0) {
-      Put(display, left - 6, row, 3, 0, "\xDE \xDB \xDB\xDB\xDB");
-      Put(display, left + 1, row, 0, 3, Padded(entries[i], width, buffer));
-      Put(display, left + width + 1, row, 9, 0, " ");
-      Put(display, left + width + 2, row, 3, 0, "\xDB \xDD");
-    } else {
-      Put(display, left - 6, row, 9, 0, "    \xDB");
-      Put(display, left - 1, row, 1, 0, "\xDB\xDB");
-      Put(display, left + 1, row, 0, 1, Padded(entries[i], width, buffer));
-      Put(display, left + width, row, 9, 0, "\xDB    ");
-    }
-  }
+  DrawList(display, PreviewList{21, 9, entries, 3, 22, 57, 14, 24});
+}
 
-  for (int column = 22; column <= 57; ++column) {
-    Put(display, column, 14, 9, 1, "\xDF");
-    Put(display, column, 15, 9, 1, "\xDC");
-  }
-  Put(display, 24, 14, 9, 5, "\xDF\xDF");
-  Put(display, 24, 15, 9, 5, "\xDC\xDC");
+void DrawGalleryOverlay(DisplayState& display) {
+  constexpr std::string_view entries[] = {
+      "1.  The Gallery Opens - Ashvane", "2.  Drowned Chapel - Ashvane", "3.  Saltglass Choir - Ashvane",
+      "4.  Moth Cartographer - Ashvane", "5.  Lighthouse Keeper - Ashvane", "6.  Cathedral of Rust - Ashvane",
+      "7.  Ninefold Stair - Ashvane", "8.  Ember Widow - Ashvane", "9.  Coldwater Saint - Ashvane",
+      "10. Glass Heron - Vesper"};
+  DrawList(display, PreviewList{35, 8, entries, 10, 36, 74, 20, 36});
 }

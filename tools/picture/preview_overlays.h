@@ -11,3 +11,7 @@ void DrawPromptOverlay(DisplayState& display);
 // The menu bar with "Information" highlighted, a three-row list on its top edge and its
 // position bar, in the shell's layout.
 void DrawMenuOverlay(DisplayState& display);
+
+// The gallery list on the gallery screen: its top edge on row 8, ten rows with the first
+// entry current and its position bar on rows 20 and 21, in the gallery's layout.
+void DrawGalleryOverlay(DisplayState& display);

@@ -25,16 +25,33 @@ bool BlankOn(const VideoCell& cell, int background) {
   return cell.Character == ' ' && ((cell.Attribute >> 4) & 7) == background;
 }
 
-// The title screens are held by the press-any-key prompt on row 25, columns 21 to 56, which
-// takes the screen's background there.
-TEST(ShellPictures, TitleScreensLeaveThePromptsRowFree) {
-  for (const PackedScreen* screen : {&TitleScreen1, &TitleScreen2}) {
-    std::vector<VideoCell> cells = Unpacked(*screen);
-    for (int column = 21; column <= 56; ++column) {
-      const VideoCell& cell = At(cells, column, 25);
-      EXPECT_TRUE(IsUntouched(cell) || BlankOn(cell, 0)) << "column " << column;
+struct Area {
+  int FirstColumn, LastColumn, FirstRow, LastRow;
+};
+
+// Cells another drawing owns: the picture leaves them undrawn or blank black.
+void ExpectFree(const std::vector<VideoCell>& cells, Area area, const char* picture) {
+  for (int row = area.FirstRow; row <= area.LastRow; ++row)
+    for (int column = area.FirstColumn; column <= area.LastColumn; ++column) {
+      const VideoCell& cell = At(cells, column, row);
+      EXPECT_TRUE(IsUntouched(cell) || BlankOn(cell, 0)) << picture << " column " << column << " row " << row;
     }
-  }
+}
+
+constexpr Area PromptRow{21, 56, 25, 25};
+
+// The title and information screens are held by the press-any-key prompt on row 25, columns
+// 21 to 56, which takes the screen's background there.
+TEST(ShellPictures, ScreensUnderThePromptLeaveItsRowFree) {
+  struct Named {
+    const PackedScreen* Screen;
+    const char* Name;
+  };
+  for (Named screen : {Named{&TitleScreen1, "TitleScreen1"}, Named{&TitleScreen2, "TitleScreen2"},
+                       Named{&InfoScreen5, "InfoScreen5"}, Named{&InfoScreen6, "InfoScreen6"},
+                       Named{&InfoScreen8, "InfoScreen8"}, Named{&InfoScreen9, "InfoScreen9"},
+                       Named{&InfoScreen10, "InfoScreen10"}})
+    ExpectFree(Unpacked(*screen.Screen), PromptRow, screen.Name);
 }
 
 TEST(ShellPictures, MenuScreenHasTheBarsUnderTheTitles) {
@@ -55,15 +72,17 @@ TEST(ShellPictures, MenuScreenHasTheBarsUnderTheTitles) {
 // The list's top edge, its rows and its position bar are drawn by the list itself.
 TEST(ShellPictures, MenuScreenLeavesTheListsCellsBlank) {
   std::vector<VideoCell> cells = Unpacked(MenuScreen);
-  struct Area {
-    int FirstColumn, LastColumn, FirstRow, LastRow;
-  };
   for (Area area : {Area{21, 51, 9, 9}, Area{15, 66, 10, 12}, Area{22, 57, 14, 15}})
-    for (int row = area.FirstRow; row <= area.LastRow; ++row)
-      for (int column = area.FirstColumn; column <= area.LastColumn; ++column) {
-        const VideoCell& cell = At(cells, column, row);
-        EXPECT_TRUE(IsUntouched(cell) || BlankOn(cell, 0)) << "column " << column << " row " << row;
-      }
+    ExpectFree(cells, area, "MenuScreen");
+}
+
+// The gallery's list lies over its screen in its own layout: the top edge on row 8, ten rows
+// from column 29 (the highlight's left blocks) to 79 (a normal row's right blanks), the
+// position bar on rows 20 and 21; after a piece the prompt stands on row 25.
+TEST(ShellPictures, GalleryScreenLeavesTheListsCellsBlank) {
+  std::vector<VideoCell> cells = Unpacked(GalleryScreen);
+  for (Area area : {Area{35, 65, 8, 8}, Area{29, 79, 9, 18}, Area{36, 74, 20, 21}, PromptRow})
+    ExpectFree(cells, area, "GalleryScreen");
 }
 
 }  // namespace
