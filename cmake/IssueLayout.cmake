@@ -9,3 +9,8 @@ add_custom_target(issue ALL
   COMMAND ${CMAKE_COMMAND} -E chdir ${VMQ_ISSUE_DIR} ${CMAKE_COMMAND} -E rm -f ${VMQ_PROGRAM_NAMES}
   DEPENDS ${issue_programs} ${issue_data}
   COMMENT "Laying out the issue folder")
+# Data files made in other folders come with the targets that carry their rules.
+get_property(issue_data_targets GLOBAL PROPERTY VMQ_ISSUE_DATA_TARGETS)
+if(issue_data_targets)
+  add_dependencies(issue ${issue_data_targets})
+endif()

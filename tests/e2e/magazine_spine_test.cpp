@@ -54,6 +54,21 @@ TEST_F(MagazineSpine, MenuScreenShowsTheBarAndTheInformationList) {
   EXPECT_FALSE(rig.CursorVisible());
 }
 
+TEST_F(MagazineSpine, TheScreensAsKept) {
+  ASSERT_TRUE(rig.WaitForText("Press a", 25));
+  ASSERT_TRUE(rig.WaitForInputWait());
+  std::string title = rig.Dump();
+  rig.Type(" ");
+  ASSERT_TRUE(rig.WaitForText("Press a", 25));
+  ASSERT_TRUE(rig.WaitUntil([&] { return rig.Dump().substr(0, 24 * 81) != title.substr(0, 24 * 81); }));
+  rig.Type(" ");
+  ASSERT_TRUE(rig.WaitForText("Information", 3));
+  ASSERT_TRUE(rig.WaitForInputWait());
+  EXPECT_EQ(CompareWithKeptDump(rig, "menu_screen"), "");
+  std::string error;
+  EXPECT_TRUE(rig.SnapshotPng(std::string(VMQ_TEST_SCRATCH_DIR) + "/menu_screen.png", error)) << error;
+}
+
 TEST_F(MagazineSpine, ListMovesAndItsThumbFollows) {
   ReachMenus();
   struct Step {

@@ -17,6 +17,7 @@
 #include "platform/bios/keyboard_bios.h"
 #include "platform/bios/mouse_driver.h"
 #include "platform/machine/machine.h"
+#include "tools/screen_png/screen_png.h"
 
 namespace fs = std::filesystem;
 
@@ -247,4 +248,27 @@ std::string Rig::Dump() const {
     dump += '\n';
   }
   return dump;
+}
+
+bool Rig::SnapshotPng(const std::string& path, std::string& error) const {
+  return WriteScreenPng(path, Machine().Display, error);
+}
+
+std::string CompareWithKeptDump(const Rig& rig, const std::string& name) {
+  std::string path = std::string(VMQ_KEPT_DUMPS_DIR) + "/" + name + ".txt";
+  std::string dump = rig.Dump();
+  const char* update = std::getenv("VMQ_UPDATE_DUMPS");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::trunc) << dump;
+    return "";
+  }
+  std::ifstream file(path);
+  if (!file) return path + " is missing (run the test with VMQ_UPDATE_DUMPS=1 to make it)";
+  std::string kept((std::istreambuf_iterator<char>(file)), {});
+  if (kept == dump) return "";
+  std::istringstream keptLines(kept), dumpLines(dump);
+  std::string keptLine, dumpLine;
+  for (int line = 1; std::getline(keptLines, keptLine) && std::getline(dumpLines, dumpLine); ++line)
+    if (keptLine != dumpLine) return path + ": line " + std::to_string(line) + " differs:\n kept: " + keptLine + "\n now:  " + dumpLine;
+  return path + ": the lengths differ";
 }

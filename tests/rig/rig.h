@@ -82,6 +82,8 @@ class Rig {
 
   // The screen as text, a row a line, each cell as its character; then the attributes as hex.
   std::string Dump() const;
+  // The screen as a PNG to look at (the 8x16 console font of the system); false with a reason.
+  bool SnapshotPng(const std::string& path, std::string& error) const;
 
  private:
   std::string WorkDirectory;
@@ -89,6 +91,11 @@ class Rig {
   std::optional<int> ExitCode;
   std::string ErrorFile;
 };
+
+// Compares the screen with a kept dump, tests/e2e/dumps/<name>.txt; with VMQ_UPDATE_DUMPS=1 in
+// the environment it writes the dump instead (how the kept dumps are made again after a change
+// of the content). Returns what differs, empty when they agree.
+std::string CompareWithKeptDump(const Rig& rig, const std::string& name);
 
 // The issue folder the build laid out.
 std::string IssueDirectory();

@@ -2,6 +2,7 @@
 //
 //   vmq-pack-pictures --include content/shell_pictures.h --header OUT.h --source OUT.cpp A.pic B.pic ...
 //
+// The source format is described at the top of picture_source.cpp (and in content/README.md).
 // Every fault of every source is reported as "file:row:column: message" (a place on the screen)
 // or "file: line N: message" (a place in the head of the file); then the tool fails and writes
 // nothing.

@@ -1,5 +1,6 @@
 #include "tools/picture/picture_packer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/packed_screen.h"

@@ -23,6 +23,7 @@
 // Blink is refused: a background above 7 or the word "blink" after an entry.
 #include "tools/picture/picture_source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>

@@ -1,0 +1,26 @@
+// The overlay manager: finds the content overlay file, loads the unit of an entry into its one
+// buffer when the entry is called, and runs the entry's drawing steps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Names the overlay file; it is looked for in the current directory, then in the directory of
+// the program, then in each directory of PATH. Nothing is reported: a missing or unfit file shows
+// at the first call.
+void InitOverlayManager(const std::string& fileName);
+
+// What the steps the manager does not draw itself are handed to: packed screens and the calls of
+// the program's built-in animations.
+struct OverlayHandlers {
+  void (*ShowPackedScreen)(const uint8_t* data, uint16_t length) = nullptr;
+  void (*RunBuiltInAnimation)(uint8_t number) = nullptr;
+};
+void SetOverlayHandlers(const OverlayHandlers& handlers);
+
+// Runs entry n (from 1): run-time error 208 when no content overlay was found, 209 when its unit
+// cannot be read.
+void CallOverlayEntry(int entry);
+
+// How many units were read from the file so far (for the tests of the loading on demand).
+int OverlayUnitLoads();

@@ -1,0 +1,147 @@
+// MAGSHELL in a real terminal: tmux runs it in a pane, as a reader would in their terminal. The
+// screen, its colours and the terminal's modes are read back from tmux; the terminal must come
+// back exactly as it was after every way the program can end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/rig/rig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::array<char, 4096> buffer{};
+  size_t got = 0;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+  pclose(pipe);
+  return output;
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    socket = "vmq-test-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory = rig.Directory();
+    Tmux("-f /dev/null new-session -d -s main -x 100 -y 30 'env -i PATH=/usr/bin:/bin TERM=tmux-256color "
+         "COLORTERM=truecolor HOME=/tmp bash --norc --noprofile'");
+    Tmux("set -g escape-time 10");
+    Tmux("set -g mouse on");
+    WaitFor([&] { return Capture().find("$") != std::string::npos || Capture().find("#") != std::string::npos; });
+  }
+  void TearDown() override {
+    if (!socket.empty()) Shell("tmux -L " + socket + " kill-server");
+  }
+
+  std::string Tmux(const std::string& arguments) { return Shell("tmux -L " + socket + " " + arguments); }
+  void Type(const std::string& line) {
+    Tmux("send-keys -t main -l " + Quote(line));
+    Tmux("send-keys -t main Enter");
+  }
+  std::string Capture(bool colours = false) { return Tmux(std::string("capture-pane -p -t main") + (colours ? " -e" : "")); }
+  std::string Modes() {
+    return Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} "
+                "#{wrap_flag} #{mouse_all_flag}'");
+  }
+  template <typename Condition>
+  bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(20)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+  std::string ReadFile(const std::string& name) {
+    std::ifstream file(directory + "/" + name);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+  }
+
+  // Starts the magazine from the pane's shell, noting the terminal's modes before and after.
+  void StartMagazine() {
+    Type("cd " + Quote(directory) + " && stty -a > before.txt; ./MAGSHELL; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
+    ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
+  }
+  // The magazine's process, a child of the pane's shell.
+  std::string MagazinePid() {
+    std::string pane = Tmux("display -p -t main '#{pane_pid}'");
+    while (!pane.empty() && pane.back() == '\n') pane.pop_back();
+    std::string pid = Shell("pgrep -P " + pane + " -x MAGSHELL");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
+  // A key for each title screen. The prompt notices a key within one of its 60 ms steps and the
+  // next screen follows at once, so a pause between the keys keeps the second from being flushed.
+  void PassTitleScreens() {
+    for (int screen = 0; screen < 2; ++screen) {
+      Tmux("send-keys -t main x");
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Capture().find("Korvale Game Reviews") != std::string::npos; }));
+  }
+  void ExpectTerminalRestored(const std::string& exitLine) {
+    ASSERT_TRUE(WaitFor([&] { return ReadFile("exit.txt").find(exitLine) != std::string::npos; })) << ReadFile("exit.txt");
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile("after.txt").empty(); }));
+    EXPECT_EQ(ReadFile("before.txt"), ReadFile("after.txt")) << "the terminal's line settings";
+    EXPECT_EQ(Modes(), "0 1 0 0 1 0\n") << "alternate screen off, cursor on, no mouse, wrap on";
+    EXPECT_NE(Capture().find("stty -a > before.txt"), std::string::npos) << "the shell's own screen is back";
+  }
+
+  Rig rig;  // only for its fresh copy of the issue folder
+  std::string socket;
+  std::string directory;
+};
+
+TEST_F(Terminal, ShowsTheMenusInColourAndGivesTheTerminalBackAfterCtrlC) {
+  StartMagazine();
+  EXPECT_EQ(Modes(), "1 0 1 1 0 1\n") << "alternate screen, cursor hidden, mouse reports, no wrap";
+  PassTitleScreens();
+  // The highlighted title in light cyan on blue, as the DAC gives them.
+  ASSERT_TRUE(WaitFor([&] { return Capture(true).find("38;2;85;255;255") != std::string::npos; }));
+  EXPECT_NE(Capture(true).find("48;2;0;0;170"), std::string::npos);
+  Tmux("send-keys -t main Down");
+  Tmux("send-keys -t main C-c");
+  ExpectTerminalRestored("exit=255");
+}
+
+TEST_F(Terminal, GivesTheTerminalBackAfterSigterm) {
+  StartMagazine();
+  Shell("kill -TERM " + MagazinePid());
+  ExpectTerminalRestored("exit=143");
+}
+
+TEST_F(Terminal, GivesTheTerminalBackAfterEscape) {
+  StartMagazine();
+  PassTitleScreens();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Tmux("send-keys -t main Escape");
+  ExpectTerminalRestored("exit=0");
+}
+
+TEST_F(Terminal, EndsWhenTheTerminalCloses) {
+  StartMagazine();
+  std::string magazine = MagazinePid();
+  ASSERT_FALSE(magazine.empty());
+  Tmux("kill-pane -t main");  // the pane's terminal goes away: a hang-up
+  EXPECT_TRUE(WaitFor([&] { return Shell("kill -0 " + magazine + " && echo alive").empty(); }));
+}
+
+}  // namespace
