@@ -296,12 +296,13 @@ void TallPart(Sketch& sketch, const Motif& motif, uint64_t scrolls, int& row) {
 
 // The last line: the artist's tag, then the colours back to light grey on black.
 void Closing(Sketch& sketch, const Piece& piece, const CatalogueEntry& entry, int row) {
+  std::string tag = "- " + piece.Artist.substr(0, piece.Artist.find('/'));
   if (row > 0) {
     if (sketch.CurrentLength() > 0) sketch.EndLine();  // on a row above 25: no scroll
-    sketch.Goto(row, 70);
+    sketch.Goto(row, 79 - static_cast<int>(tag.size()));
   }
   sketch.SetColour({0, 0, true});
-  sketch.Text("- " + piece.Artist.substr(0, piece.Artist.find('/')));
+  sketch.Text(tag);
   sketch.Reset(entry.LastLineEnd);
   sketch.EndLine();
 }
