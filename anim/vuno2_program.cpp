@@ -15,8 +15,8 @@ const AnimationEntry Vuno2Entries[] = {
     {.Digit = "4", .Screen = &Vuno2Screen4},
 };
 
-const AnimationProgram Vuno2 = {.Entries = Vuno2Entries, .ConsoleStartUp = InitConsole,
-                                    .ShowScreen = ShowPackedScreen};
+const AnimationProgram Vuno2 = {
+    .Entries = Vuno2Entries, .ConsoleStartUp = InitConsole, .ShowScreen = ShowPackedScreen};
 
 void Vuno2Main() { AnimationMain(Vuno2); }
 

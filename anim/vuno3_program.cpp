@@ -1,4 +1,5 @@
-// VUNO3, shipped as TOLPEX3.DAT: five animations to the console device; "2" draws over whatever the screen holds.
+// VUNO3, shipped as TOLPEX3.DAT: five animations to the console device; "2" draws over whatever the
+// screen holds.
 #include "anim/animation_main.h"
 #include "content/animation_streams.h"
 #include "platform/console/console.h"

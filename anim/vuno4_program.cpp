@@ -1,4 +1,5 @@
-// VUNO4, shipped as TOLPEX5.DAT: six animations: "2" to the console device, the others to the standard output.
+// VUNO4, shipped as TOLPEX5.DAT: six animations: "2" to the console device, the others to the
+// standard output.
 #include "anim/animation_main.h"
 #include "content/animation_streams.h"
 #include "platform/runtime/runtime.h"
