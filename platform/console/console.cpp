@@ -6,6 +6,7 @@
 #include "platform/bios/video_bios.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void InitConsole() {
   TextAttribute = CellAt(column, row).Attribute;
   PendingScanCode = -1;
   SetRuntimeTextOutput(WriteRuntimeTextThroughConsole);
+  SetStandardOutputWriter(WriteRuntimeTextThroughConsole);
 }
 
 void SetTextWindow(int left, int top, int right, int bottom) {

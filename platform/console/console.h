@@ -8,7 +8,8 @@
 #include <string_view>
 
 // The start-up: the whole screen becomes the text window, the colours of the cell under the
-// cursor become the current colours, and the run-time's own texts go through this layer.
+// cursor become the current colours, and the run-time's own texts and the standard output go
+// through this layer (and so past the console device's escape interpreter).
 void InitConsole();
 
 // The window for later clears, cursor moves and output (screen columns and rows); the cursor

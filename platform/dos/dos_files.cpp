@@ -15,12 +15,16 @@ namespace {
 
 bool IsConsoleName(const std::string& name) { return strcasecmp(name.c_str(), "CON") == 0; }
 
-// Standard output is the console while it is a character device (the terminal, or the null
-// device the test rig hands over); a file or a pipe gets the bytes themselves.
+// Standard output is the console while it is the terminal, or the null device that the test rig
+// (and a program started without a terminal) hands over; a file, a pipe or any other device
+// gets the bytes themselves, so that a full device fails as a full disk does.
 bool StandardOutputIsConsole() {
   struct stat status{};
   if (fstat(1, &status) != 0) return true;
-  return S_ISCHR(status.st_mode);
+  if (!S_ISCHR(status.st_mode)) return false;
+  if (isatty(1)) return true;
+  struct stat null{};
+  return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && null.st_rdev == status.st_rdev;
 }
 
 }  // namespace
@@ -76,7 +80,11 @@ int DosOpenForReading(const std::string& name, DosFile& file) {
 
 int DosCreate(const std::string& name, DosFile& file) {
   if (IsConsoleName(name)) {
-    file = DosFile{1, true};
+    // The device takes a handle of its own, as on DOS, so that opening it fails with error 4
+    // when none is left; its bytes go to the console device, not to the stand-in.
+    int handle = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (handle < 0) return DosErrorFromErrno(errno);
+    file = DosFile{handle, true};
     return DosSuccess;
   }
   int handle = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -125,7 +133,8 @@ int DosWrite(DosFile& file, const void* data, size_t count, size_t& bytesWritten
 
 int DosClose(DosFile& file) {
   int result = DosSuccess;
-  if (!file.IsConsoleDevice && file.Handle >= 0 && close(file.Handle) != 0) result = DosErrorFromErrno(errno);
+  // The standard handles stay open; the console device's own handle is closed like a file's.
+  if (file.Handle > 2 && close(file.Handle) != 0) result = DosErrorFromErrno(errno);
   file = DosFile{};
   return result;
 }

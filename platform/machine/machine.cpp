@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ansi/ansi_interpreter.h"
+
 namespace {
 
 MachineBlock* TheMachine = nullptr;
@@ -64,7 +66,7 @@ void InitialiseInputLock(pthread_mutex_t& lock) {
 MachineSettings MachineSettingsFromEnvironment() {
   MachineSettings settings;
   if (const char* clock = std::getenv("VMQ_CLOCK")) settings.TurboClock = std::strcmp(clock, "turbo") == 0;
-  settings.AnsiBytesPerSecond = 9600;
+  settings.AnsiBytesPerSecond = DefaultAnsiBytesPerSecond;
   if (const char* speed = std::getenv("VMQ_ANSI_BPS")) {
     char* end = nullptr;
     unsigned long value = std::strtoul(speed, &end, 10);
@@ -117,7 +119,7 @@ void PowerOnMachine(const MachineSettings& settings) {
   machine->Mouse.Y = 100;
   ResetDisplayForMode3(machine->Display);
   WritePromptLine(machine->Display, settings.PromptLine);
-  machine->ConsoleDevice.Foreground = 7;
+  ResetConsoleDeviceState(machine->ConsoleDevice);
   machine->ConsoleDevice.BytesPerSecond = settings.AnsiBytesPerSecond;
   machine->Clock.Turbo = settings.TurboClock ? 1 : 0;
   machine->Clock.RealEpochNanos = MonotonicNanos();

@@ -11,6 +11,12 @@
 // through this environment variable.
 inline constexpr const char* MachineEnvironmentVariable = "VMQ_MACHINE_FD";
 
+// The console device's speed unless VMQ_ANSI_BPS says otherwise: a pause of 1600 cursor saves
+// (4800 bytes) lasts about a second and a half, a typed character with its run of saves about a
+// fiftieth of a second, and a picture row of 75 bytes a frame and a half, so that pictures build
+// up row by row.
+inline constexpr uint32_t DefaultAnsiBytesPerSecond = 3600;
+
 struct MachineSettings {
   bool TurboClock = false;
   uint32_t AnsiBytesPerSecond = 0;

@@ -9,7 +9,7 @@
 #include <pthread.h>
 
 inline constexpr uint32_t MachineMagic = 0x4D514D56;  // "VMQM" read little-endian
-inline constexpr uint32_t MachineVersion = 3;
+inline constexpr uint32_t MachineVersion = 4;
 
 inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenTextRows = 25;
@@ -66,20 +66,20 @@ struct MouseState {
 };
 
 // The console device's ANSI interpreter keeps its state here, so that a sequence split over two
-// writes, or over two programs, is still one sequence.
+// writes, or over two programs, is still one sequence (platform/ansi).
 inline constexpr int AnsiParameterLimit = 16;
 struct ConsoleDeviceState {
-  uint8_t Foreground;        // base colour 0-7 as a text colour
-  uint8_t Background;
+  uint8_t Foreground;         // base colour 0-7 as a text colour; bright adds 8 to what is shown
+  uint8_t Background;         // 0-7
   uint8_t Bright;
-  uint8_t SavedColumn;
+  uint8_t SavedColumn;        // the one saved position, 0-based
   uint8_t SavedRow;
-  uint8_t ParserState;       // 0 plain text, 1 after ESC, 2 in a control sequence
-  uint8_t ParameterCount;
-  uint8_t ParameterStarted;  // the current parameter has a digit
+  uint8_t ParserState;        // AnsiParserState
+  uint8_t ParameterCount;     // parameters begun in the sequence being read
+  uint8_t ParametersDropped;  // it has more than AnsiParameterLimit: the rest are not kept
   uint8_t Parameters[AnsiParameterLimit];
-  uint32_t BytesPerSecond;   // pacing speed; 0 means as fast as possible
-  uint64_t PaceDeadline;     // machine time at which the bytes written so far are done
+  uint32_t BytesPerSecond;    // pacing speed; 0 means as fast as possible
+  uint64_t PaceDeadline;      // machine time at which the bytes written so far are done
 };
 
 struct ClockState {

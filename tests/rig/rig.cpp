@@ -94,7 +94,9 @@ void Rig::RemoveFile(const std::string& name) const { fs::remove(PathOf(name)); 
 void Rig::Start(const std::string& program, const std::string& argument, const std::string& standardOutput) {
   std::string descriptor = std::to_string(MachineDescriptor());
   std::string path = "./" + program;
-  std::string output = standardOutput.empty() ? "/dev/null" : PathOf(standardOutput);
+  std::string output = standardOutput.empty()      ? "/dev/null"
+                       : standardOutput[0] == '/' ? standardOutput
+                                                  : PathOf(standardOutput);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {

@@ -31,7 +31,7 @@ class Rig {
 
   // Starts ./program with the argument (none when empty) in the work directory, on the machine.
   // Standard output goes to the null device (the console, as for a program on a terminal)
-  // unless a file name is given, relative to the work directory.
+  // unless a file name is given, relative to the work directory (or an absolute path).
   void Start(const std::string& program, const std::string& argument = "", const std::string& standardOutput = "");
   bool Running();
   // Waits for the end; the exit code, or nothing after the timeout. A signal counts as 128 + n.

@@ -1,0 +1,114 @@
+// vmq-check-stream: plays animation streams through the console device's interpreter and
+// reports what each does; fails on a stream that breaks the format.
+//
+//   vmq-check-stream [--catalogue catalogue.txt] [--strict] [--quiet] [--stamp FILE] STREAM.ans ...
+//
+// The report gives the lines and bytes, whether the stream clears the screen itself and how it
+// ends, the rows it scrolls and the cells it draws in column 80 when drawn from a cleared
+// screen, its pauses (runs of cursor saves over whole lines), and every byte or sequence
+// outside the format. With a catalogue the stream must keep the facts of its entry; its counts
+// are compared and, with --strict, must match. --quiet prints only what is wrong.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/stream/stream_catalogue.h"
+#include "tools/stream/stream_playback.h"
+#include "tools/stream/stream_source.h"
+#include "tools/stream/stream_syntax.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: vmq-check-stream [--catalogue FILE] [--strict] [--quiet] [--stamp FILE] STREAM.ans ...\n");
+  return 2;
+}
+
+void PrintReport(const StreamSource& source, const StreamStatistics& s) {
+  std::printf("%s: %s\n", source.Path.c_str(), source.Name.c_str());
+  std::printf("  lines %zu, bytes %zu, longest %zu (line %zu), lines over 128 bytes %zu, device writes %zu\n", s.Lines,
+              s.Bytes, s.Longest, s.LongestLine, s.LinesOver128, s.Writes);
+  std::printf("  own clear %s, last line ends with \"%s\"\n", s.OwnClear ? "yes" : "no",
+              QuoteStreamBytes(s.LastLineEnd).c_str());
+  std::printf("  rows scrolled %llu, drawn in column 80 %llu (%llu followed by a move right)\n",
+              static_cast<unsigned long long>(s.RowsScrolled), static_cast<unsigned long long>(s.LastColumnCells),
+              static_cast<unsigned long long>(s.LastColumnThenMoveRight));
+  if (s.Pauses.empty()) std::printf("  pause none\n");
+  for (const PauseRun& run : s.Pauses)
+    std::printf("  pause %zu saves in %zu whole lines (lines %zu to %zu)\n", run.Saves, run.WholeLines, run.FirstLine,
+                run.LastLine);
+  std::printf("  short save runs %zu (%zu saves)\n", s.ShortSaveRuns, s.ShortRunSaves);
+  std::printf("  joints: %zu row breaks, %zu moves up, %zu save and restore\n", s.RowBreakJoints, s.MoveUpJoints,
+              s.SaveRestoreJoints);
+  std::printf("  sequences split between two device writes %zu\n", s.SequencesAcrossWrites);
+  std::printf("  cursor at the end: column %d, row %d\n", s.EndColumn, s.EndRow);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string cataloguePath, stampPath;
+  bool strict = false, quiet = false;
+  std::vector<std::string> inputs;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--catalogue" && i + 1 < argc) {
+      cataloguePath = argv[++i];
+    } else if (argument == "--stamp" && i + 1 < argc) {
+      stampPath = argv[++i];
+    } else if (argument == "--strict") {
+      strict = true;
+    } else if (argument == "--quiet") {
+      quiet = true;
+    } else if (!argument.empty() && argument[0] == '-') {
+      return Usage();
+    } else {
+      inputs.push_back(argument);
+    }
+  }
+  if (inputs.empty()) return Usage();
+
+  Catalogue catalogue;
+  if (!cataloguePath.empty()) {
+    catalogue = ReadCatalogue(cataloguePath);
+    for (const std::string& error : catalogue.Errors) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!catalogue.Errors.empty()) return 1;
+  }
+
+  int failures = 0;
+  for (const std::string& input : inputs) {
+    StreamSource source = ReadStreamFile(input);
+    std::vector<std::string> errors, notes;
+    for (const StreamProblem& problem : source.Errors) errors.push_back(FormatStreamProblem(input, problem));
+    StreamFormatCheck format = CheckStreamFormat(source.Lines);
+    for (const StreamProblem& problem : format.Errors) errors.push_back(FormatStreamProblem(input, problem));
+    for (const StreamProblem& problem : format.Notes) notes.push_back(FormatStreamProblem(input, problem));
+    StreamStatistics statistics = AnalyseStream(source.Lines);
+    for (size_t line : statistics.LastColumnBeforeLineEnd)
+      notes.push_back(input + ": line " + std::to_string(line) +
+                      ": its last byte is drawn in column 80, so the line end adds an empty row");
+    if (!cataloguePath.empty()) {
+      const CatalogueEntry* entry = catalogue.Find(source.Name);
+      if (entry == nullptr) {
+        errors.push_back(input + ": " + source.Name + " is not in the catalogue");
+      } else {
+        for (const std::string& fault : CatalogueFactFaults(*entry, statistics)) errors.push_back(input + ": " + fault);
+        for (const std::string& difference : CatalogueCountDifferences(*entry, statistics))
+          (strict ? errors : notes).push_back(input + ": " + difference);
+      }
+    }
+    if (!quiet) PrintReport(source, statistics);
+    if (!quiet)
+      for (const std::string& note : notes) std::printf("  note: %s\n", note.c_str());
+    for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!errors.empty()) ++failures;
+  }
+  if (failures > 0) {
+    std::fprintf(stderr, "%d stream%s break%s the format\n", failures, failures == 1 ? "" : "s",
+                 failures == 1 ? "s" : "");
+    return 1;
+  }
+  if (!stampPath.empty()) std::ofstream(stampPath).put('\n');
+  return 0;
+}
