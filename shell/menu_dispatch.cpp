@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/music/music.h"
 #include "platform/overlay/overlay.h"
+#include "platform/runtime/runtime.h"
 #include "platform/windows/windows.h"
 #include "shell/article_reader.h"
 #include "shell/child_program.h"

@@ -23,9 +23,6 @@ int TheDescriptor = -1;
 bool TheHost = false;
 PowerOffHandler ThePowerOffHandler = nullptr;
 
-// What this process last published of the display (see PublishDisplay).
-DisplayState PublishedDisplay;
-
 uint64_t MonotonicNanos() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -124,10 +121,10 @@ void PowerOnMachine(const MachineSettings& settings) {
   machine->Clock.Turbo = settings.TurboClock ? 1 : 0;
   machine->Clock.RealEpochNanos = MonotonicNanos();
 
+  machine->PublishedDisplay = machine->Display;
   TheMachine = machine;
   TheDescriptor = fd;
   TheHost = true;
-  PublishedDisplay = machine->Display;
 }
 
 bool AttachInheritedMachine() {
@@ -156,7 +153,6 @@ bool AttachInheritedMachine() {
   TheMachine = static_cast<MachineBlock*>(memory);
   TheDescriptor = static_cast<int>(fd);
   TheHost = false;
-  PublishedDisplay = TheMachine->Display;
   return true;
 }
 
@@ -204,8 +200,9 @@ void MachineSleepFor(uint64_t nanos) { MachineSleepUntil(MachineNanos() + nanos)
 void PublishDisplay() {
   if (TheMachine == nullptr) return;
   DisplayState& display = TheMachine->Display;
-  if (std::memcmp(&display, &PublishedDisplay, sizeof display) == 0) return;
-  std::memcpy(&PublishedDisplay, &display, sizeof display);
+  DisplayState& published = TheMachine->PublishedDisplay;
+  if (std::memcmp(&display, &published, sizeof display) == 0) return;
+  std::memcpy(&published, &display, sizeof display);
   TheMachine->DisplayGeneration.fetch_add(1, std::memory_order_release);
   uint64_t one = 1;
   [[maybe_unused]] ssize_t written = write(TheMachine->DisplayEventFd, &one, sizeof one);

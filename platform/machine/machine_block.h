@@ -9,7 +9,7 @@
 #include <pthread.h>
 
 inline constexpr uint32_t MachineMagic = 0x4D514D56;  // "VMQM" read little-endian
-inline constexpr uint32_t MachineVersion = 4;
+inline constexpr uint32_t MachineVersion = 6;
 
 inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenTextRows = 25;
@@ -59,8 +59,8 @@ inline constexpr int MouseButtonCount = 3;  // left, right, middle as the driver
 struct MouseState {
   uint8_t Present;          // the front end reports a pointer
   int16_t X, Y;             // on the 640 x 200 grid
-  uint16_t Buttons;         // bit 0 left, bit 1 right, bit 2 middle: what function 3 reports
-  uint16_t HeldButtons;     // what the user holds right now
+  uint16_t HeldButtons;     // bit 0 left, bit 1 right, bit 2 middle: what the user holds now
+  uint16_t UnseenPresses;   // pressed since function 3 last looked (and maybe let go already)
   uint16_t PressCount[MouseButtonCount];
   int16_t PressX[MouseButtonCount], PressY[MouseButtonCount];
 };
@@ -106,6 +106,10 @@ struct MachineBlock {
   std::atomic<uint32_t> PowerOff;           // the host is ending the run: every guest ends
 
   DisplayState Display;
+  // The display as it was last made known to the host, by whichever program did it: a program
+  // that finds the display differs from this tells the host, also when a child changed the
+  // screen meanwhile and the parent put it back as it had last published it.
+  DisplayState PublishedDisplay;
   DacPorts Ports;
   ConsoleDeviceState ConsoleDevice;
   ClockState Clock;

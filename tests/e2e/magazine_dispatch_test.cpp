@@ -142,7 +142,10 @@ TEST_F(Magazine, AContentEntryWithoutTheOverlayEndsWithError208) {
   ASSERT_TRUE(rig.WaitForInputWait());
   rig.PressEnter();  // gallery entry 1: content routine 8
   EXPECT_EQ(rig.WaitForExit(), 208);
-  EXPECT_NE(rig.ScreenText().find("Runtime error 208 at "), std::string::npos);
+  // Written at the cursor after the position bar's track, so it wraps onto the next row.
+  std::string screen;
+  for (int row = 1; row <= 25; ++row) screen += rig.Row(row);
+  EXPECT_NE(screen.find("Runtime error 208 at "), std::string::npos);
   EXPECT_TRUE(HasOnly(ProgramNames, DeliveredNames)) << "a run-time error renames nothing back";
 }
 

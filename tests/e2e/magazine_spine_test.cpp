@@ -115,6 +115,8 @@ TEST_F(MagazineSpine, MouseMovesTheSelection) {
 TEST_F(MagazineSpine, EscapeQuitsWithABlankScreen) {
   ReachMenus();
   rig.PressEscape();
+  ASSERT_TRUE(rig.WaitForText("Press a", 25)) << "the closing screen";
+  rig.Type(" ");
   ASSERT_EQ(rig.WaitForExit(), 0);
   EXPECT_EQ(rig.Row(1), std::string(80, ' '));
   EXPECT_EQ(rig.Attribute(1, 1), 0x0F);

@@ -170,7 +170,7 @@ void Rig::ClickMouse(uint16_t button) {
   WaitForInputWait();
   MouseHardwareButtons(button);
   MouseHardwareButtons(0);
-  WaitUntil([] { return Machine().Mouse.Buttons == 0; });
+  WaitUntil([] { return Machine().Mouse.UnseenPresses == 0; });
   WaitForInputWait();
 }
 

@@ -133,7 +133,58 @@ TEST_F(Terminal, GivesTheTerminalBackAfterEscape) {
   PassTitleScreens();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Tmux("send-keys -t main Escape");
+  // The closing screen waits for a key of its own.
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Tmux("send-keys -t main x");
   ExpectTerminalRestored("exit=0");
+}
+
+TEST_F(Terminal, TheWholePathThroughTheMagazine) {
+  // VMQ_ANSI_BPS=0 in the pane: the animation plays at once, so that the test need not wait.
+  Type("export VMQ_ANSI_BPS=0");
+  StartMagazine();
+  PassTitleScreens();
+  auto press = [&](const char* key) {
+    Tmux(std::string("send-keys -t main ") + key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  // Back in the menus once the slide is over (up to 25 rows of 50 ms); keys typed during the
+  // slide are thrown away after it.
+  auto backInTheMenus = [&] {
+    bool back = WaitFor([&] { return Capture().find("Korvale Game Reviews") != std::string::npos; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return back;
+  };
+  // An information screen and the slide back.
+  for (int i = 0; i < 4; ++i) press("Down");
+  press("Enter");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Korvale Game Reviews") == std::string::npos; }));
+  press("x");
+  ASSERT_TRUE(backInTheMenus());
+  // A review in its own program, on the same terminal.
+  press("Right");
+  press("Enter");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("korvale game reviews") != std::string::npos; }));
+  press("PageDown");
+  press("Escape");
+  ASSERT_TRUE(backInTheMenus());
+  // An animation from the gallery.
+  press("Right");
+  press("Right");
+  press("Enter");
+  for (int i = 0; i < 22; ++i) press("Down");  // entry 23: VUNO "1"
+  press("Enter");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
+  press("x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  press("Escape");
+  ASSERT_TRUE(backInTheMenus());
+  press("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
+  press("x");
+  ExpectTerminalRestored("exit=0");
+  for (const char* name : {"TOLPEX1.DAT", "TOLPEX4.DAT", "TOLPEX12.DAT"}) EXPECT_TRUE(fs::exists(directory + "/" + name));
 }
 
 TEST_F(Terminal, EndsWhenTheTerminalCloses) {

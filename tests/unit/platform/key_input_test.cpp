@@ -91,6 +91,9 @@ TEST_F(KeyInput, ButtonsGiveOneCodeEachAndBothTogetherNone) {
   EXPECT_EQ(ReadKeyOrMouse(), MouseLeftButton) << "a click let go before the read still counts";
   MouseHardwareButtons(MouseRightBit);
   EXPECT_EQ(ReadKeyOrMouse(), MouseRightButton);
+  MouseHardwareButtons(0);
+  KeyboardPressKey(0x1E61);
+  EXPECT_EQ(ReadKeyOrMouse(), 'a') << "a press seen while held is not seen again after its release";
   MouseHardwareButtons(MouseRightBit | MouseLeftBit);
   KeyboardPressKey(0x1E62);
   EXPECT_EQ(ReadKeyOrMouse(), 'b') << "both buttons give nothing; the key comes";

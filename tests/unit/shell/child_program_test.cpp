@@ -44,6 +44,18 @@ TEST_F(ChildProgram, TheChildGetsTheArgumentAndTheScreen) {
   EXPECT_TRUE(RuntimeVectorsInstalled());
 }
 
+TEST_F(ChildProgram, TheHostHearsOfTheScreenPutBackAfterAChild) {
+  // The child draws; the parent then puts back what it had shown before the child. The host must
+  // be told, though the parent's screen is again what the parent itself last made known.
+  PublishDisplay();
+  VideoCell before = TestMachine::Cell(1, 1);
+  RunChildProgram("PROBE.EXE", ChildArgument{"draw"});
+  uint32_t generation = Machine().DisplayGeneration.load();
+  Machine().Display.Cells[0] = before;
+  PublishDisplay();
+  EXPECT_EQ(Machine().DisplayGeneration.load(), generation + 1);
+}
+
 TEST_F(ChildProgram, AMissingProgramDoesNothing) {
   VideoCell before = TestMachine::Cell(1, 1);
   RunChildProgram("LOAD1.EXE", NoArgument);
