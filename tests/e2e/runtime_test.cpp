@@ -58,3 +58,39 @@ TEST_F(Runtime, CommandTailAndArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program handed a block that is not a machine of its version says so and ends, before it
+// reads anything else of the block.
+TEST(HandedOverMachine, OfAnotherVersionIsRefused) {
+  struct Case {
+    uint32_t Magic, Version, Size;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {MachineMagic, MachineVersion + 1, static_cast<uint32_t>(sizeof(MachineBlock)), "version"},
+      {0x12345678, MachineVersion, static_cast<uint32_t>(sizeof(MachineBlock)), "not a vmq machine"},
+      {MachineMagic, MachineVersion, 64, "size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    Rig rig;
+    std::filesystem::copy_file(VMQ_PROBE_PROGRAM, rig.PathOf("PROBE.EXE"));
+    // Put the false header into the rig's own machine block, which the probe is handed.
+    MachineBlock& machine = Machine();
+    uint32_t saved[3] = {machine.Magic, machine.Version, machine.Size};
+    machine.Magic = c.Magic;
+    machine.Version = c.Version;
+    machine.Size = c.Size;
+    rig.Start("PROBE.EXE", "draw");
+    EXPECT_EQ(rig.WaitForExit(), 1);
+    EXPECT_NE(rig.ErrorOutput().find(c.Says), std::string::npos) << rig.ErrorOutput();
+    EXPECT_NE(rig.Cell(1, 1).Character, 'P') << "nothing was drawn";
+    machine.Magic = saved[0];
+    machine.Version = saved[1];
+    machine.Size = saved[2];
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/dos/dos.h"
+#include "tests/support/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -13,22 +14,12 @@ namespace {
 
 class DosRenameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory = fs::temp_directory_path() / ("vmq-rename-" + std::to_string(getpid()));
-    fs::create_directories(directory);
-    previous = fs::current_path();
-    fs::current_path(directory);
-  }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(directory);
-  }
   static void Write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
   static std::string Read(const std::string& name) {
     std::ifstream file(name);
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
-  fs::path directory, previous;
+  ScratchDirectory scratch{"rename"};
 };
 
 TEST_F(DosRenameTest, RenamesAndReportsDosErrors) {

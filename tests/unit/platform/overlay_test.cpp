@@ -8,6 +8,7 @@
 
 #include "platform/overlay/overlay.h"
 #include "platform/overlay/overlay_format.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 #include "tools/overlay/overlay_builder.h"
 
@@ -47,25 +48,17 @@ std::vector<OverlayUnitDescription> MagazineLikeOverlay() {
 class Overlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory = fs::temp_directory_path() / ("vmq-overlay-" + std::to_string(getpid()));
-    fs::create_directories(directory);
-    previous = fs::current_path();
-    fs::current_path(directory);
     ScreensShown.clear();
     AnimationsRun.clear();
     SetOverlayHandlers(OverlayHandlers{RecordScreen, RecordAnimation});
     InitOverlayManager("Vmq#1.OVR");
-  }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(directory);
   }
   static void WriteOverlay(const std::vector<uint8_t>& bytes) {
     std::ofstream file("Vmq#1.OVR", std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   TestMachine machine;
-  fs::path directory, previous;
+  ScratchDirectory scratch{"overlay"};
 };
 
 TEST_F(Overlay, RunsEntriesAndLoadsEachUnitWhenNeeded) {

@@ -9,6 +9,7 @@
 #include "platform/bios/keyboard_bios.h"
 #include "platform/runtime/runtime.h"
 #include "shell/child_program.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -17,23 +18,13 @@ namespace {
 
 class ChildProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory = fs::temp_directory_path() / ("vmq-child-" + std::to_string(getpid()));
-    fs::create_directories(directory);
-    previous = fs::current_path();
-    fs::current_path(directory);
-    fs::copy_file(VMQ_PROBE_PROGRAM, "PROBE.EXE");
-  }
-  void TearDown() override {
-    fs::current_path(previous);
-    fs::remove_all(directory);
-  }
+  void SetUp() override { fs::copy_file(VMQ_PROBE_PROGRAM, "PROBE.EXE"); }
   static std::string Output() {
     std::ifstream file("PROBE.OUT");
     return std::string((std::istreambuf_iterator<char>(file)), {});
   }
   TestMachine machine;
-  fs::path directory, previous;
+  ScratchDirectory scratch{"child"};
 };
 
 TEST_F(ChildProgram, TheChildGetsTheArgumentAndTheScreen) {
