@@ -122,10 +122,39 @@ TEST_F(Terminal, ShowsTheMenusInColourAndGivesTheTerminalBackAfterCtrlC) {
   ExpectTerminalRestored("exit=255");
 }
 
-TEST_F(Terminal, GivesTheTerminalBackAfterSigterm) {
-  StartMagazine();
-  Shell("kill -TERM " + MagazinePid());
-  ExpectTerminalRestored("exit=143");
+TEST_F(Terminal, GivesTheTerminalBackAfterSignalsFromOutside) {
+  // Each signal that ends a run, with the exit code the shell's shell reports for it: the
+  // power-offs end with 128 + the signal through the exit procedures, a crash signal by the
+  // signal itself after the terminal was given back.
+  struct Case {
+    const char* Signal;
+    const char* Exit;
+  };
+  for (const Case& c : {Case{"TERM", "exit=143"}, Case{"INT", "exit=130"}, Case{"SEGV", "exit=139"}}) {
+    SCOPED_TRACE(c.Signal);
+    Shell("rm -f " + Quote(directory + "/exit.txt") + " " + Quote(directory + "/after.txt"));
+    StartMagazine();
+    Shell(std::string("kill -") + c.Signal + " " + MagazinePid());
+    ExpectTerminalRestored(c.Exit);
+    Type("clear");
+  }
+}
+
+TEST_F(Terminal, GivesTheTerminalBackWhileStoppedAndTakesItAgain) {
+  // Stopped from outside, the magazine hands the terminal back to the shell; brought back with
+  // fg, it takes it again and repaints.
+  Type("cd " + Quote(directory) + " && stty -a > before.txt && ./MAGSHELL");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
+  std::string magazine = MagazinePid();
+  ASSERT_FALSE(magazine.empty());
+  Shell("kill -TSTP " + magazine);
+  EXPECT_TRUE(WaitFor([&] { return Modes() == "0 1 0 0 1 0\n"; })) << Modes();
+  Type("stty -a > stopped.txt; fg");
+  EXPECT_TRUE(WaitFor([&] { return Modes() == "1 0 1 1 0 1\n"; })) << Modes();
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
+  EXPECT_EQ(ReadFile("before.txt"), ReadFile("stopped.txt"));
+  Shell("kill -TERM " + magazine);
+  EXPECT_TRUE(WaitFor([&] { return Modes() == "0 1 0 0 1 0\n"; })) << Modes();
 }
 
 TEST_F(Terminal, GivesTheTerminalBackAfterEscape) {
