@@ -215,6 +215,23 @@ TEST(StreamArt, OverdrawKeepsWhatTheScreenHeldWhereverTheCursorStood) {
   ArtPicture picture = BusyPicture(40, 5);
   ComposedStream stream = Compose("stream T\nclear no\nend 255D\npicture p p.art\nscroll p\n", {{"p", picture}});
   for (const StreamToken& token : TokeniseStream(stream.Lines)) ASSERT_NE(token.Final, 'H');
+  // Rows that run to column 80 and rows that begin after a gap: wherever a line fills up, it
+  // never ends right after a byte in column 80.
+  ArtPicture edge;
+  edge.Rows = 12;
+  edge.Cells.assign(static_cast<size_t>(edge.Rows) * ArtColumns, ArtCell{});
+  for (int row = 1; row <= edge.Rows; ++row) {
+    for (int column = row % 2 ? 70 : 5; column <= 80; ++column) edge.At(row, column) = ArtCell{'x', 0x07, true};
+  }
+  for (int width = 32; width <= 80; ++width) {
+    SCOPED_TRACE(width);
+    ComposedStream edged = Compose("stream T\nclear no\nend 255D\nwidth " + std::to_string(width) +
+                                       "\npicture p p.art\nscroll p\n",
+                                   {{"p", edge}});
+    StreamStatistics statistics = AnalyseStream(edged.Lines);
+    EXPECT_TRUE(statistics.LastColumnBeforeLineEnd.empty());
+    EXPECT_EQ(statistics.LastColumnCells, 12u);
+  }
   for (int startRow : {1, 9, 25}) {
     SCOPED_TRACE(startRow);
     StreamScreen screen;
