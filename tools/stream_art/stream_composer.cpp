@@ -1,0 +1,341 @@
+#include "tools/stream_art/stream_composer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+
+namespace {
+
+struct PlacedCell {
+  int Row;  // on the screen
+  int Column;
+  uint8_t Character;
+  uint8_t Attribute;
+};
+
+const ArtCell BlankBlack{' ', 0x07, true};
+
+// A small generator of its own, so that a shuffled order is the same on every machine.
+class Shuffler {
+ public:
+  explicit Shuffler(uint32_t seed) : State(seed == 0 ? 0x9E3779B9u : seed) {}
+  uint32_t Next() {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return State;
+  }
+
+ private:
+  uint32_t State;
+};
+
+class Composer {
+ public:
+  Composer(const Recipe& recipe, const std::map<std::string, ArtPicture>& pictures)
+      : TheRecipe(recipe), Pictures(pictures), Writer(recipe.OwnClear) {}
+
+  ComposedStream Run() {
+    for (const RecipeStep& step : TheRecipe.Steps) {
+      CurrentLine = step.Line;
+      bool setting = step.StepKind == RecipeStep::Kind::Width || step.StepKind == RecipeStep::Kind::Joint;
+      if (!setting) {
+        // A picture that follows a picture begins on the next row.
+        if (step.StepKind == RecipeStep::Kind::Scroll && AfterScroll) Writer.RowBreak();
+        AfterScroll = step.StepKind == RecipeStep::Kind::Scroll;
+        Writer.Settle();
+      }
+      switch (step.StepKind) {
+        case RecipeStep::Kind::Width: Writer.SetWidth(step.Count); break;
+        case RecipeStep::Kind::Joint: Writer.SetJoint(step.Joint); break;
+        case RecipeStep::Kind::Scroll:
+          if (const ArtPicture* picture = Find(step.Picture)) Scroll(step, *picture);
+          break;
+        case RecipeStep::Kind::Draw:
+          if (const ArtPicture* picture = Find(step.Picture)) Draw(step, *picture);
+          break;
+        case RecipeStep::Kind::Frames:
+          if (const ArtPicture* picture = Find(step.Picture)) Frames(step, *picture);
+          break;
+        case RecipeStep::Kind::Type: Type(step); break;
+        case RecipeStep::Kind::Text: Text(step); break;
+        case RecipeStep::Kind::Pause: Writer.Pause(step.Count); break;
+        case RecipeStep::Kind::Wait: Writer.Saves(step.Count); break;
+        case RecipeStep::Kind::Cursor:
+          if (Writer.Relative()) Fail("a stream that does not clear the screen knows no place to move to");
+          else Writer.MoveTo(step.Row, step.Column);
+          break;
+      }
+    }
+    Result.Lines = Writer.Finish(TheRecipe.Closing);
+    return std::move(Result);
+  }
+
+ private:
+  void Fail(const std::string& message) {
+    Result.Errors.push_back(TheRecipe.Path + ":" + std::to_string(CurrentLine) + ": " + message);
+  }
+
+  const ArtPicture* Find(const std::string& key) {
+    auto found = Pictures.find(key);
+    if (found == Pictures.end()) {
+      Fail("no picture has the key " + key);
+      return nullptr;
+    }
+    return &found->second;
+  }
+
+  bool RowRange(const RecipeStep& step, const ArtPicture& picture, int& first, int& last) {
+    first = step.FirstRow > 0 ? step.FirstRow : 1;
+    last = step.LastRow > 0 ? step.LastRow : picture.Rows;
+    if (last > picture.Rows) {
+      Fail("the picture " + step.Picture + " has " + std::to_string(picture.Rows) + " rows");
+      return false;
+    }
+    return true;
+  }
+
+  void Scroll(const RecipeStep& step, const ArtPicture& picture) {
+    int first = 0, last = 0;
+    if (!RowRange(step, picture, first, last)) return;
+    size_t width = Writer.Width();
+    bool longLines = step.LongBytes > 0;
+    size_t longEnd = Writer.LinesDone() + step.LongLines;
+    if (longLines) Writer.SetWidth(step.LongBytes);
+    int screenRow = Writer.Row();
+    uint64_t scrolls = Writer.RowsScrolled();
+    for (int row = first; row <= last; ++row) {
+      if (row != first) {
+        if (longLines && Writer.LinesDone() >= longEnd) {
+          longLines = false;
+          Writer.SetWidth(width);
+        }
+        if (longLines && screenRow < ScreenTextRows) {
+          ++screenRow;  // on to the next row inside the line
+        } else {
+          // After rows drawn inside a long line the cursor may stand on a row above.
+          if (Writer.Row() < screenRow) Writer.MoveTo(screenRow, Writer.Column());
+          Writer.RowBreak();
+          Writer.Settle();
+          screenRow = Writer.Row();
+        }
+      }
+      // A row that scrolled in is blank by intent, even where a byte in column 80 on row 25
+      // scrolled it in with a background of its colour.
+      bool fresh = !Writer.Relative() && Writer.RowsScrolled() - scrolls >= static_cast<uint64_t>(26 - screenRow);
+      ScrollRow(step, picture, row, screenRow, step.Wipe || fresh);
+    }
+    if (longLines) Writer.SetWidth(width);
+  }
+
+  void ScrollRow(const RecipeStep& step, const ArtPicture& picture, int row, int& screenRow, bool wipe) {
+    bool cut = step.CutRow == row;
+    int drawn = 0;
+    // On a screen the stream did not clear, a line end on row 25 may scroll the row being drawn
+    // up by one; the model sees it, and the row goes on where it went.
+    uint64_t scrolls = Writer.RowsScrolled();
+    for (int column = 1; column <= ArtColumns; ++column) {
+      screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);
+      scrolls = Writer.RowsScrolled();
+      const ArtCell* cell = &picture.At(row, column);
+      if (!cell->Drawn) {
+        if (!wipe) continue;
+        cell = &BlankBlack;
+      }
+      if (Writer.Shows(screenRow, column, cell->Character, cell->Attribute)) continue;
+      if (cut && drawn > 0 && column > 8) {
+        std::string change = Writer.ColourChangeFor(cell->Character, cell->Attribute);
+        if (change.size() > 3) {
+          Writer.CutJoint(change.substr(0, change.size() - 1));
+          cut = false;
+          screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);  // its line end scrolls on row 25
+          scrolls = Writer.RowsScrolled();
+        }
+      }
+      Writer.DrawCell(screenRow, column, cell->Character, cell->Attribute);
+      ++drawn;
+    }
+    if (!Writer.LastByteWrapped()) screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);
+    if (cut) Fail("picture row " + std::to_string(row) + " has no colour change to cut a line in");
+  }
+
+  // The cells of the picture's rows that the screen does not show already, where they go.
+  std::vector<PlacedCell> CellsToDraw(const ArtPicture& picture, int first, int last, int atRow, int atColumn,
+                                      bool wipe) {
+    std::vector<PlacedCell> cells;
+    for (int row = first; row <= last; ++row) {
+      int screenRow = atRow + row - first;
+      if (screenRow > ScreenTextRows) break;
+      for (int column = 1; column <= ArtColumns; ++column) {
+        int screenColumn = atColumn + column - 1;
+        if (screenColumn > ScreenColumns) break;
+        const ArtCell* cell = &picture.At(row, column);
+        if (!cell->Drawn) {
+          if (!wipe) continue;
+          cell = &BlankBlack;
+        }
+        if (Writer.Shows(screenRow, screenColumn, cell->Character, cell->Attribute)) continue;
+        cells.push_back({screenRow, screenColumn, cell->Character, cell->Attribute});
+      }
+    }
+    return cells;
+  }
+
+  void Order(std::vector<PlacedCell>& cells, const RecipeStep& step) {
+    switch (step.Order) {
+      case DrawOrder::Rows: return;
+      case DrawOrder::Reverse:
+        std::stable_sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
+          return a.Row != b.Row ? a.Row < b.Row : a.Column > b.Column;
+        });
+        return;
+      case DrawOrder::Columns:
+        std::stable_sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
+          return a.Column != b.Column ? a.Column < b.Column : a.Row < b.Row;
+        });
+        return;
+      case DrawOrder::Colours: {
+        std::map<uint8_t, size_t> rank;
+        for (const PlacedCell& cell : cells) rank.emplace(cell.Attribute, rank.size());
+        std::stable_sort(cells.begin(), cells.end(), [&](const PlacedCell& a, const PlacedCell& b) {
+          return rank[a.Attribute] < rank[b.Attribute];
+        });
+        return;
+      }
+      case DrawOrder::Shuffle:
+      case DrawOrder::FromPoint: break;
+    }
+    std::vector<std::vector<PlacedCell>> strokes;
+    for (const PlacedCell& cell : cells) {
+      bool goesOn = !strokes.empty() && strokes.back().back().Row == cell.Row &&
+                    strokes.back().back().Column + 1 == cell.Column &&
+                    (step.StrokeLength == 0 || static_cast<int>(strokes.back().size()) < step.StrokeLength);
+      if (!goesOn) strokes.emplace_back();
+      strokes.back().push_back(cell);
+    }
+    if (step.Order == DrawOrder::Shuffle) {
+      Shuffler shuffler(step.Seed);
+      for (size_t i = strokes.size(); i > 1; --i) std::swap(strokes[i - 1], strokes[shuffler.Next() % i]);
+    } else {
+      auto distance = [&](const std::vector<PlacedCell>& stroke) {
+        long dy = 2L * (stroke.front().Row - step.PointRow);
+        long dx = (stroke.front().Column + stroke.back().Column) / 2 - step.PointColumn;
+        return dx * dx + dy * dy;
+      };
+      std::stable_sort(strokes.begin(), strokes.end(),
+                       [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+    }
+    cells.clear();
+    for (const auto& stroke : strokes) cells.insert(cells.end(), stroke.begin(), stroke.end());
+  }
+
+  void DrawCells(std::vector<PlacedCell> cells, const RecipeStep& step) {
+    Order(cells, step);
+    uint64_t scrolls = Writer.RowsScrolled();
+    for (const PlacedCell& cell : cells) {
+      Writer.DrawCell(cell.Row, cell.Column, cell.Character, cell.Attribute);
+      if (Writer.RowsScrolled() != scrolls) {
+        Fail("the cell in row 25, column 80 scrolls the screen: a scene drawn in place leaves it undrawn");
+        return;
+      }
+    }
+  }
+
+  void Draw(const RecipeStep& step, const ArtPicture& picture) {
+    int first = 0, last = 0;
+    if (!RowRange(step, picture, first, last)) return;
+    if (Writer.Relative()) {
+      Fail("a stream that does not clear the screen draws by rows: use scroll");
+      return;
+    }
+    DrawCells(CellsToDraw(picture, first, last, step.AtRow, step.AtColumn, step.Wipe), step);
+  }
+
+  void Frames(const RecipeStep& step, const ArtPicture& picture) {
+    if (picture.Rows % step.Height != 0) {
+      Fail("the picture " + step.Picture + " has " + std::to_string(picture.Rows) + " rows, not frames of " +
+           std::to_string(step.Height));
+      return;
+    }
+    if (Writer.Relative()) {
+      Fail("a stream that does not clear the screen draws by rows: use scroll");
+      return;
+    }
+    for (int first = 1; first <= picture.Rows; first += step.Height) {
+      DrawCells(CellsToDraw(picture, first, first + step.Height - 1, step.AtRow, step.AtColumn, false), step);
+      if (step.Hold > 0) Writer.Saves(step.Hold);
+    }
+  }
+
+  void Type(const RecipeStep& step) {
+    if (Writer.Relative()) {
+      Fail("a stream that does not clear the screen knows no place to type at");
+      return;
+    }
+    size_t count = step.Text.size();
+    for (size_t i = 0; i < count; ++i) {
+      int column = step.Column + static_cast<int>(i);
+      if (column > ScreenColumns) {
+        Fail("the text runs past column 80");
+        return;
+      }
+      Writer.DrawCell(step.Row, column, static_cast<uint8_t>(step.Text[i]), step.Attribute);
+      bool last = i + 1 == count;
+      if ((i + 1) % static_cast<size_t>(step.PerLine) == 0 || last) {
+        Writer.Saves(step.SavesPerLine - 1);
+        Writer.EndLine(JointStyle::SaveRestore);
+      }
+      if (step.RestEvery > 0 && (i + 1) % static_cast<size_t>(step.RestEvery) == 0 && !last) {
+        Writer.Saves(23);
+        Writer.EndLine(JointStyle::SaveRestore);
+      }
+    }
+  }
+
+  void Text(const RecipeStep& step) {
+    if (Writer.Relative()) {
+      Fail("a stream that does not clear the screen knows no place to write at");
+      return;
+    }
+    for (size_t i = 0; i < step.Text.size(); ++i) {
+      int column = step.Column + static_cast<int>(i);
+      if (column > ScreenColumns) {
+        Fail("the text runs past column 80");
+        return;
+      }
+      auto character = static_cast<uint8_t>(step.Text[i]);
+      if (!Writer.Shows(step.Row, column, character, step.Attribute))
+        Writer.DrawCell(step.Row, column, character, step.Attribute);
+    }
+  }
+
+  const Recipe& TheRecipe;
+  const std::map<std::string, ArtPicture>& Pictures;
+  StreamWriter Writer;
+  ComposedStream Result;
+  int CurrentLine = 0;
+  bool AfterScroll = false;
+};
+
+}  // namespace
+
+ComposedStream ComposeStream(const Recipe& recipe, const std::map<std::string, ArtPicture>& pictures) {
+  return Composer(recipe, pictures).Run();
+}
+
+ComposedStream ComposeRecipeFile(const std::string& recipePath, std::vector<std::string>* inputs) {
+  ComposedStream result;
+  Recipe recipe = ReadRecipeFile(recipePath);
+  result.Errors = recipe.Errors;
+  std::filesystem::path folder = std::filesystem::path(recipePath).parent_path();
+  std::map<std::string, ArtPicture> pictures;
+  for (const RecipePicture& entry : recipe.Pictures) {
+    std::string path = (folder / entry.Path).string();
+    if (inputs != nullptr) inputs->push_back(path);
+    ArtReadResult read = ReadArtFile(path);
+    for (const ArtError& error : read.Errors) result.Errors.push_back(FormatArtError(error));
+    if (read.Errors.empty()) pictures.emplace(entry.Key, std::move(read.Content));
+  }
+  if (!result.Errors.empty()) return result;
+  return ComposeStream(recipe, pictures);
+}

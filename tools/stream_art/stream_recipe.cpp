@@ -1,0 +1,380 @@
+// The recipe format (content/streams/<name>.recipe), one stream per file, UTF-8. A line is a
+// word and its arguments, separated by blanks; "#" outside quotes begins a comment; a text is
+// written in double quotes (\" and \\ inside). Rows and columns count from 1.
+//
+// The head:
+//   stream Vuno3Anim1          the stream's name; the file is vuno3_anim1.ans
+//   clear yes                  yes: the first line begins "\e[40m\e[2J"; no: the stream draws
+//                              over the screen as it finds it, from wherever the cursor stands
+//                              (relative moves only)
+//   end 0m                     the last line ends "\e[0m" (0m) or "\e[0m\e[255D" (255D)
+//   picture bells bells.art    a picture source (.art, or a .pic of 25 rows) under a key, its
+//                              path relative to the recipe
+//
+// Settings, in force from where they stand to where they are changed:
+//   width 75                   the longest line the steps make, 32..255 (75 unless set)
+//   joint up                   how a line that fills up in the middle of the drawing goes on:
+//                              up: "\e[A" at its end and a move right in the next line;
+//                              save: "\e[s" at its end and "\e[u" at the start of the next
+//
+// Steps, in drawing order:
+//   scroll KEY [rows A B] [long BYTES LINES] [cut ROW] [wipe]
+//       the picture's rows one after another, from the cursor's row down, each row ended by a
+//       row break (on row 25 the screen scrolls): a tall picture scrolls in. Only the cells
+//       that the screen does not show already are drawn, colours change only where they
+//       differ, and a gap is a move right. long: the first LINES lines are filled up to BYTES
+//       bytes, going on to the next row inside the line while it is on the screen. cut: one
+//       line in picture row ROW ends inside its next colour sequence, and the next line begins
+//       with "\e[A" and a move right. wipe: undrawn cells are drawn blank black where the
+//       screen shows something else.
+//   draw KEY [rows A B] [at ROW COL] [order ORDER] [strokes N] [wipe]
+//       the picture drawn in place with cursor moves and positions, its top left cell at
+//       ROW COL (1 1 unless given); only the cells the screen does not show already. ORDER:
+//       rows (the default), reverse (each row right to left), columns, colours (one colour
+//       after another), shuffle SEED (strokes in a shuffled order), from ROW COL (strokes by
+//       their distance from that cell). A stroke is a run of cells of one row, at most N long.
+//   frames KEY HEIGHT [at ROW COL] [order ORDER] [strokes N] [hold SAVES]
+//       the picture cut into frames of HEIGHT rows, each drawn over the last in place (only
+//       the cells that change), with SAVES cursor saves after each frame.
+//   type ROW COL FG BG "TEXT" [saves N] [per N] [rest N]
+//       typing: PER characters a line (1 unless given), each line ending in N cursor saves
+//       (20 unless given) and the next beginning "\e[u"; after every REST characters a line of
+//       "\e[u" and 24 saves. FG 0..15, BG 0..7.
+//   text ROW COL FG BG "TEXT"   the text drawn at once
+//   pause SAVES                 a long pause: whole lines of 24 saves and "\e[A"
+//   wait SAVES                  a short pause: a run of saves, lines joined by save and restore
+//   cursor ROW COL              moves the cursor there (the stream's last line end follows it)
+//
+// The stream ends with its closing on its last line. After a scroll that is the line of the
+// picture's last row, whose line end is then the last row break.
+#include "tools/stream_art/stream_recipe.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/host/cp437.h"
+#include "tools/stream/stream_playback.h"
+
+namespace {
+
+struct Word {
+  std::string Text;
+  bool Quoted = false;
+};
+
+// The words of a line; false when a quote is not closed.
+bool SplitWords(std::string_view line, std::vector<Word>& words) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      Word word{"", true};
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d == '\\' && i < line.size()) d = line[i++];
+        word.Text += d;
+      }
+      if (!closed) return false;
+      words.push_back(word);
+    } else {
+      size_t start = i;
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') ++i;
+      words.push_back(Word{std::string(line.substr(start, i - start)), false});
+    }
+  }
+  return true;
+}
+
+std::optional<long> Integer(const Word& word) {
+  if (word.Quoted || word.Text.empty() || word.Text.size() > 9) return std::nullopt;
+  long value = 0;
+  for (char c : word.Text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+class RecipeParser {
+ public:
+  RecipeParser(std::string_view text, const std::string& path) : Text(text) { Result.Path = path; }
+
+  Recipe Parse() {
+    int number = 0;
+    size_t start = 0;
+    bool named = false, cleared = false, ended = false;
+    while (start <= Text.size()) {
+      size_t end = Text.find('\n', start);
+      if (end == std::string_view::npos) end = Text.size();
+      std::string_view line = Text.substr(start, end - start);
+      start = end + 1;
+      ++number;
+      LineNumber = number;
+      Words.clear();
+      Next = 0;
+      if (!SplitWords(line, Words)) {
+        Fail("a text in quotes is not closed");
+        continue;
+      }
+      if (Words.empty()) continue;
+      std::string verb = Words[Next++].Text;
+      if (verb == "stream") {
+        named = true;
+        Result.Name = TakeName();
+      } else if (verb == "clear") {
+        cleared = true;
+        std::string value = TakeWord("yes or no");
+        if (value == "yes" || value == "no") {
+          Result.OwnClear = value == "yes";
+        } else if (!value.empty()) {
+          Fail("clear is yes or no");
+        }
+      } else if (verb == "end") {
+        ended = true;
+        std::string value = TakeWord("255D or 0m");
+        if (value == "255D") {
+          Result.Closing = StreamClosingWithReturn;
+        } else if (value == "0m") {
+          Result.Closing = StreamClosing;
+        } else if (!value.empty()) {
+          Fail("end is 255D (\"\\e[0m\\e[255D\") or 0m (\"\\e[0m\")");
+        }
+      } else if (verb == "picture") {
+        RecipePicture picture;
+        picture.Line = number;
+        picture.Key = TakeWord("a key");
+        picture.Path = TakeWord("a path");
+        for (const RecipePicture& other : Result.Pictures)
+          if (other.Key == picture.Key) Fail("the picture key " + picture.Key + " is used twice");
+        Result.Pictures.push_back(picture);
+      } else {
+        ParseStep(verb);
+      }
+      if (Next < Words.size()) Fail("\"" + Words[Next].Text + "\" is more than " + verb + " takes");
+    }
+    LineNumber = 0;
+    if (!named) Fail("the recipe names no stream (a line \"stream <Name>\")");
+    if (!cleared) Fail("the recipe does not say whether the stream clears the screen (\"clear yes\" or \"clear no\")");
+    if (!ended) Fail("the recipe does not say how the stream ends (\"end 255D\" or \"end 0m\")");
+    if (Result.Steps.empty()) Fail("the recipe has no steps");
+    return std::move(Result);
+  }
+
+ private:
+  void Fail(const std::string& message) {
+    Result.Errors.push_back(Result.Path + (LineNumber > 0 ? ":" + std::to_string(LineNumber) : "") + ": " + message);
+  }
+
+  bool More() const { return Next < Words.size(); }
+  bool TakeKeyword(const char* keyword) {
+    if (More() && !Words[Next].Quoted && Words[Next].Text == keyword) {
+      ++Next;
+      return true;
+    }
+    return false;
+  }
+
+  std::string TakeWord(const char* what) {
+    if (!More() || Words[Next].Quoted) {
+      Fail(std::string("expected ") + what);
+      return "";
+    }
+    return Words[Next++].Text;
+  }
+
+  std::string TakeName() {
+    std::string name = TakeWord("a name");
+    bool good = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+    for (char c : name)
+      good = good && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+    if (!name.empty() && !good) Fail("a name is one word of letters, digits and '_'");
+    return name;
+  }
+
+  long TakeNumber(const char* what, long low, long high) {
+    std::optional<long> value = More() ? Integer(Words[Next]) : std::nullopt;
+    if (!value || *value < low || *value > high) {
+      Fail(std::string(what) + " is a number from " + std::to_string(low) + " to " + std::to_string(high));
+      if (More()) ++Next;
+      return low;
+    }
+    ++Next;
+    return *value;
+  }
+
+  std::string TakeText() {
+    if (!More() || !Words[Next].Quoted) {
+      Fail("expected a text in double quotes");
+      return "";
+    }
+    Cp437Text text = Utf8ToCp437(Words[Next++].Text);
+    if (!text.Ok) Fail("the text holds a character that is not in code page 437");
+    for (char c : text.Text)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F ||
+          static_cast<unsigned char>(c) == 0xFF)
+        Fail("the text holds a character a stream does not carry");
+    return text.Text;
+  }
+
+  void TakeColours(RecipeStep& step) {
+    int foreground = static_cast<int>(TakeNumber("a text colour", 0, 15));
+    int background = static_cast<int>(TakeNumber("a background", 0, 7));
+    step.Attribute = static_cast<uint8_t>(foreground | (background << 4));
+  }
+
+  void TakePlace(RecipeStep& step) {
+    step.Row = static_cast<int>(TakeNumber("a row", 1, 25));
+    step.Column = static_cast<int>(TakeNumber("a column", 1, 80));
+  }
+
+  void TakeOrder(RecipeStep& step) {
+    std::string order = TakeWord("an order");
+    if (order == "rows") {
+      step.Order = DrawOrder::Rows;
+    } else if (order == "reverse") {
+      step.Order = DrawOrder::Reverse;
+    } else if (order == "columns") {
+      step.Order = DrawOrder::Columns;
+    } else if (order == "colours") {
+      step.Order = DrawOrder::Colours;
+    } else if (order == "shuffle") {
+      step.Order = DrawOrder::Shuffle;
+      step.Seed = static_cast<uint32_t>(TakeNumber("a seed", 0, 999999999));
+    } else if (order == "from") {
+      step.Order = DrawOrder::FromPoint;
+      step.PointRow = static_cast<int>(TakeNumber("a row", 1, 400));
+      step.PointColumn = static_cast<int>(TakeNumber("a column", 1, 80));
+    } else if (!order.empty()) {
+      Fail("the order is rows, reverse, columns, colours, shuffle SEED or from ROW COL");
+    }
+  }
+
+  // The options of the picture steps, in any order.
+  void TakePictureOptions(RecipeStep& step, bool scroll, bool frames) {
+    while (More()) {
+      if (!frames && TakeKeyword("rows")) {
+        step.FirstRow = static_cast<int>(TakeNumber("a first row", 1, 400));
+        step.LastRow = static_cast<int>(TakeNumber("a last row", 1, 400));
+        if (step.LastRow < step.FirstRow) Fail("the last row comes before the first");
+      } else if (!scroll && TakeKeyword("at")) {
+        step.AtRow = static_cast<int>(TakeNumber("a row", 1, 25));
+        step.AtColumn = static_cast<int>(TakeNumber("a column", 1, 80));
+      } else if (!scroll && TakeKeyword("order")) {
+        TakeOrder(step);
+      } else if (!scroll && TakeKeyword("strokes")) {
+        step.StrokeLength = static_cast<int>(TakeNumber("a stroke length", 1, 80));
+      } else if (!frames && TakeKeyword("wipe")) {
+        step.Wipe = true;
+      } else if (scroll && TakeKeyword("long")) {
+        step.LongBytes = static_cast<size_t>(TakeNumber("a line length", StreamWriter::NarrowestWidth, 255));
+        step.LongLines = static_cast<size_t>(TakeNumber("a number of lines", 1, 400));
+      } else if (scroll && TakeKeyword("cut")) {
+        step.CutRow = static_cast<int>(TakeNumber("a picture row", 1, 400));
+      } else if (frames && TakeKeyword("hold")) {
+        step.Hold = static_cast<size_t>(TakeNumber("a number of saves", 0, 5000));
+      } else {
+        Fail("\"" + Words[Next].Text + "\" is no option of this step");
+        ++Next;
+      }
+    }
+  }
+
+  void ParseStep(const std::string& verb) {
+    RecipeStep step;
+    step.Line = LineNumber;
+    if (verb == "width") {
+      step.StepKind = RecipeStep::Kind::Width;
+      step.Count = static_cast<size_t>(TakeNumber("a width", StreamWriter::NarrowestWidth, 255));
+    } else if (verb == "joint") {
+      step.StepKind = RecipeStep::Kind::Joint;
+      std::string style = TakeWord("up or save");
+      if (style == "up") {
+        step.Joint = JointStyle::MoveUp;
+      } else if (style == "save") {
+        step.Joint = JointStyle::SaveRestore;
+      } else if (!style.empty()) {
+        Fail("a joint is up or save");
+      }
+    } else if (verb == "scroll") {
+      step.StepKind = RecipeStep::Kind::Scroll;
+      step.Picture = TakeWord("a picture key");
+      TakePictureOptions(step, true, false);
+    } else if (verb == "draw") {
+      step.StepKind = RecipeStep::Kind::Draw;
+      step.Picture = TakeWord("a picture key");
+      TakePictureOptions(step, false, false);
+    } else if (verb == "frames") {
+      step.StepKind = RecipeStep::Kind::Frames;
+      step.Picture = TakeWord("a picture key");
+      step.Height = static_cast<int>(TakeNumber("a frame height", 1, 25));
+      TakePictureOptions(step, false, true);
+    } else if (verb == "type") {
+      step.StepKind = RecipeStep::Kind::Type;
+      TakePlace(step);
+      TakeColours(step);
+      step.Text = TakeText();
+      while (More()) {
+        if (TakeKeyword("saves")) {
+          step.SavesPerLine = static_cast<size_t>(TakeNumber("a number of saves", 1, 80));
+        } else if (TakeKeyword("per")) {
+          step.PerLine = static_cast<int>(TakeNumber("characters a line", 1, 20));
+        } else if (TakeKeyword("rest")) {
+          step.RestEvery = static_cast<int>(TakeNumber("a number of characters", 1, 400));
+        } else {
+          Fail("\"" + Words[Next].Text + "\" is no option of type");
+          ++Next;
+        }
+      }
+    } else if (verb == "text") {
+      step.StepKind = RecipeStep::Kind::Text;
+      TakePlace(step);
+      TakeColours(step);
+      step.Text = TakeText();
+    } else if (verb == "pause" || verb == "wait") {
+      step.StepKind = verb == "pause" ? RecipeStep::Kind::Pause : RecipeStep::Kind::Wait;
+      step.Count = static_cast<size_t>(TakeNumber("a number of saves", 1, 20000));
+    } else if (verb == "cursor") {
+      step.StepKind = RecipeStep::Kind::Cursor;
+      TakePlace(step);
+    } else {
+      Fail("unknown word \"" + verb + "\"");
+      Next = Words.size();
+      return;
+    }
+    Result.Steps.push_back(step);
+  }
+
+  std::string_view Text;
+  Recipe Result;
+  int LineNumber = 0;
+  std::vector<Word> Words;
+  size_t Next = 0;
+};
+
+}  // namespace
+
+Recipe ParseRecipe(std::string_view text, const std::string& path) { return RecipeParser(text, path).Parse(); }
+
+Recipe ReadRecipeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    Recipe recipe;
+    recipe.Path = path;
+    recipe.Errors.push_back(path + ": cannot be read");
+    return recipe;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ParseRecipe(text.str(), path);
+}

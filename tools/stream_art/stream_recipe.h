@@ -1,0 +1,74 @@
+// A recipe: how the stream generator draws one stream out of pictures, step by step (the
+// format is described at the top of stream_recipe.cpp and in content/README.md).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/stream_art/stream_writer.h"
+
+// The order in which a scene's cells are drawn.
+enum class DrawOrder {
+  Rows,      // row by row, left to right
+  Reverse,   // row by row, right to left
+  Columns,   // column by column, top to bottom
+  Colours,   // one colour after another, each row by row
+  Shuffle,   // strokes in a shuffled order
+  FromPoint  // strokes by their distance from a point, nearest first
+};
+
+struct RecipeStep {
+  enum class Kind { Width, Joint, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor };
+  Kind StepKind = Kind::Width;
+  int Line = 0;  // of the recipe
+
+  std::string Picture;  // Scroll, Draw, Frames: the picture's key
+  int FirstRow = 0;     // picture rows FirstRow..LastRow; 0: all
+  int LastRow = 0;
+  int AtRow = 1;  // Draw, Frames: where the picture's top left cell goes
+  int AtColumn = 1;
+  DrawOrder Order = DrawOrder::Rows;
+  uint32_t Seed = 1;
+  int PointRow = 1;
+  int PointColumn = 1;
+  int StrokeLength = 0;  // 0: as long as the run of cells
+  bool Wipe = false;     // undrawn cells are drawn blank black
+  size_t LongBytes = 0;  // Scroll: its first LongLines lines up to LongBytes bytes
+  size_t LongLines = 0;
+  int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
+  int Height = 0;    // Frames: rows of one frame
+  size_t Hold = 0;   // Frames: saves after each frame
+
+  int Row = 1;  // Type, Text, Cursor
+  int Column = 1;
+  uint8_t Attribute = 0x07;  // Type, Text
+  std::string Text;          // Type, Text: CP437
+  size_t SavesPerLine = 20;  // Type
+  int PerLine = 1;
+  int RestEvery = 0;
+
+  size_t Count = 0;  // Width: bytes; Pause, Wait: saves
+  JointStyle Joint = JointStyle::MoveUp;
+};
+
+struct RecipePicture {
+  std::string Key;
+  std::string Path;  // as the recipe gives it, relative to the recipe's folder
+  int Line = 0;
+};
+
+struct Recipe {
+  std::string Path;
+  std::string Name;
+  bool OwnClear = true;
+  std::string Closing;  // StreamClosingWithReturn or StreamClosing
+  std::vector<RecipePicture> Pictures;
+  std::vector<RecipeStep> Steps;
+  std::vector<std::string> Errors;  // "path:line: message"
+};
+
+Recipe ParseRecipe(std::string_view text, const std::string& path);
+Recipe ReadRecipeFile(const std::string& path);

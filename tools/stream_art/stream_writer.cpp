@@ -1,0 +1,402 @@
+#include "tools/stream_art/stream_writer.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::string Save = "\x1b[s";
+const std::string Restore = "\x1b[u";
+const std::string Up = "\x1b[A";
+const std::string BlackBackground = "\x1b[40m";
+
+constexpr int LastRow = ScreenTextRows;
+constexpr int LastColumn = ScreenColumns;
+
+// Text colour 0..7 to its ANSI colour number (30 + n, 40 + n).
+constexpr int AnsiOfTextColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+bool IsBlank(uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }
+constexpr uint8_t FullBlock = 0xDB;
+constexpr uint8_t UpperHalf = 0xDF, LowerHalf = 0xDC, LeftHalf = 0xDD, RightHalf = 0xDE;
+
+int Foreground(uint8_t attribute) { return attribute & 0x0F; }
+int Background(uint8_t attribute) { return (attribute >> 4) & 0x07; }
+uint8_t Attribute(int foreground, int background) { return static_cast<uint8_t>(foreground | (background << 4)); }
+
+// The one colour a cell shows all over, or -1.
+int SolidColour(VideoCell cell) {
+  int fg = Foreground(cell.Attribute), bg = Background(cell.Attribute);
+  if (IsBlank(cell.Character)) return bg;
+  if (cell.Character == FullBlock) return fg;
+  bool shade = cell.Character >= 0xB0 && cell.Character <= 0xB2;
+  bool half = cell.Character >= LowerHalf && cell.Character <= UpperHalf && cell.Character != FullBlock;
+  if ((shade || half) && fg == bg) return bg;
+  return -1;
+}
+
+// A half block drawn the other way round in swapped colours; the cell itself when there is none
+// (the background cannot take a bright colour).
+VideoCell Mirror(VideoCell cell) {
+  int fg = Foreground(cell.Attribute), bg = Background(cell.Attribute);
+  uint8_t other = 0;
+  switch (cell.Character) {
+    case UpperHalf: other = LowerHalf; break;
+    case LowerHalf: other = UpperHalf; break;
+    case LeftHalf: other = RightHalf; break;
+    case RightHalf: other = LeftHalf; break;
+    default: return cell;
+  }
+  if (fg > 7) return cell;
+  return VideoCell{other, Attribute(bg, fg)};
+}
+
+bool LooksSame(VideoCell a, VideoCell b) {
+  int solidA = SolidColour(a), solidB = SolidColour(b);
+  if (solidA >= 0 || solidB >= 0) return solidA == solidB;
+  auto same = [](VideoCell x, VideoCell y) {
+    return x.Character == y.Character && Foreground(x.Attribute) == Foreground(y.Attribute) &&
+           Background(x.Attribute) == Background(y.Attribute);
+  };
+  return same(a, b) || same(Mirror(a), b);
+}
+
+// A way to draw a cell, and which of its colours matter (-1: any).
+struct CellForm {
+  uint8_t Character;
+  int Foreground;
+  int Background;
+};
+
+std::vector<CellForm> FormsOf(VideoCell cell) {
+  int solid = SolidColour(cell);
+  if (solid >= 0) {
+    std::vector<CellForm> forms;
+    if (solid < 8) forms.push_back({' ', -1, solid});
+    forms.push_back({FullBlock, solid, -1});
+    return forms;
+  }
+  std::vector<CellForm> forms{{cell.Character, Foreground(cell.Attribute), Background(cell.Attribute)}};
+  VideoCell mirror = Mirror(cell);
+  if (mirror.Character != cell.Character)
+    forms.push_back({mirror.Character, Foreground(mirror.Attribute), Background(mirror.Attribute)});
+  return forms;
+}
+
+std::string SequenceOf(const std::vector<int>& parameters) {
+  if (parameters.empty()) return "";
+  std::string text = "\x1b[";
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (i > 0) text += ';';
+    text += std::to_string(parameters[i]);
+  }
+  return text + "m";
+}
+
+// The shortest colour sequence from the device's colours to the form's.
+std::string ColourChange(const ConsoleDeviceState& state, const CellForm& form) {
+  std::string best;
+  bool haveBest = false;
+  // Without a reset: possible unless a dark colour is asked for while bright is on.
+  if (!(form.Foreground >= 0 && form.Foreground < 8 && state.Bright)) {
+    std::vector<int> parameters;
+    if (form.Foreground >= 0) {
+      if (form.Foreground >= 8 && !state.Bright) parameters.push_back(1);
+      if ((form.Foreground & 7) != state.Foreground) parameters.push_back(30 + AnsiOfTextColour[form.Foreground & 7]);
+    }
+    if (form.Background >= 0 && form.Background != state.Background)
+      parameters.push_back(40 + AnsiOfTextColour[form.Background]);
+    best = SequenceOf(parameters);
+    haveBest = true;
+  }
+  std::vector<int> parameters{0};
+  if (form.Foreground >= 0) {
+    if (form.Foreground >= 8) parameters.push_back(1);
+    if ((form.Foreground & 7) != 7) parameters.push_back(30 + AnsiOfTextColour[form.Foreground & 7]);
+  }
+  if (form.Background > 0) parameters.push_back(40 + AnsiOfTextColour[form.Background]);
+  std::string reset = SequenceOf(parameters);
+  if (!haveBest || reset.size() < best.size()) best = reset;
+  return best;
+}
+
+std::string Count(char final, int n) {
+  return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+}  // namespace
+
+bool CellsLookSame(VideoCell a, VideoCell b) { return LooksSame(a, b); }
+
+StreamWriter::StreamWriter(bool ownClear) : ScreenKnown(ownClear) {
+  if (ownClear) {
+    Append(StreamOpening);
+    Known.fill(true);
+  } else {
+    Append(StreamClosing);  // the colours the screen was left with are not known
+  }
+}
+
+void StreamWriter::SetWidth(size_t width) { LineWidth = std::clamp<size_t>(width, NarrowestWidth, StreamLineLimit); }
+
+int StreamWriter::Row() const { return PendingBreak ? std::min(ModelRow() + 1, LastRow) : ModelRow(); }
+
+int StreamWriter::Column() const { return PendingBreak ? 1 : ModelColumn(); }
+
+bool StreamWriter::Shows(int row, int column, uint8_t character, uint8_t attribute) const {
+  if (row < 1 || row > LastRow || column < 1 || column > LastColumn) return false;
+  size_t index = static_cast<size_t>((row - 1) * ScreenColumns + column - 1);
+  return Known[index] && LooksSame(Model.Cells()[index], VideoCell{character, attribute});
+}
+
+uint8_t StreamWriter::Attribute() const { return AnsiTextAttribute(Model.State()); }
+
+std::string StreamWriter::ColourChangeFor(uint8_t character, uint8_t attribute) const {
+  std::string best;
+  bool first = true;
+  for (const CellForm& form : FormsOf(VideoCell{character, attribute})) {
+    std::string change = ColourChange(Model.State(), form);
+    if (first || change.size() < best.size()) best = change;
+    first = false;
+  }
+  return best;
+}
+
+void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attribute) {
+  ResolvePending();
+  std::string move, colour;
+  uint8_t byte = character;
+  for (int attempt = 0;; ++attempt) {
+    move = MoveBytes(row, column);
+    bool first = true;
+    for (const CellForm& form : FormsOf(VideoCell{character, attribute})) {
+      std::string change = ColourChange(Model.State(), form);
+      if (first || change.size() < colour.size()) {
+        colour = change;
+        byte = form.Character;
+      }
+      first = false;
+    }
+    if (attempt > 0 || Fits(move.size() + colour.size() + 1)) break;
+    uint64_t scrolls = Model.Screen().RowsScrolled;
+    Break(Joint);
+    row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);  // the joint scrolled the row up
+  }
+  Append(move);
+  Append(colour);
+  Known[static_cast<size_t>((ModelRow() - 1) * ScreenColumns + ModelColumn() - 1)] = true;
+  uint64_t wrapsBefore = Model.Screen().LastColumnCells;
+  Append(std::string(1, static_cast<char>(byte)));
+  LastWrapped = Model.Screen().LastColumnCells != wrapsBefore;
+}
+
+void StreamWriter::MoveTo(int row, int column) {
+  ResolvePending();
+  std::string move;
+  for (int attempt = 0;; ++attempt) {
+    move = MoveBytes(row, column);
+    if (attempt > 0 || Fits(move.size())) break;
+    uint64_t scrolls = Model.Screen().RowsScrolled;
+    Break(Joint);
+    row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);
+  }
+  Append(move);
+}
+
+void StreamWriter::RowBreak() {
+  if (LastWrapped) {
+    // The byte in column 80 took the cursor to the next row already; a line end would add one.
+    LastWrapped = false;
+    WrapIsTheBreak = true;
+    return;
+  }
+  ResolvePending();
+  PendingBreak = true;
+}
+
+void StreamWriter::Saves(size_t count) {
+  ResolvePending();
+  while (count > 0) {
+    if (Fits(Save.size())) {
+      Append(Save);
+    } else {
+      Break(JointStyle::SaveRestore);  // its save is one of the run
+    }
+    --count;
+  }
+}
+
+void StreamWriter::EndLine(JointStyle style) {
+  if (PendingBreak) {
+    ResolvePending();
+    return;
+  }
+  if (!Line.empty()) Break(style);
+}
+
+void StreamWriter::Pause(size_t saves) {
+  ResolvePending();
+  if (!Line.empty()) {
+    size_t room = Line.size() + Up.size() < LineWidth ? (LineWidth - Line.size() - Up.size()) / Save.size() : 0;
+    size_t first = std::min(room, saves);
+    Append(Repeat(Save, first));
+    saves -= first;
+    if (saves == 0) return;
+    Append(Up);
+    WriteLineEnd();
+  }
+  constexpr size_t SavesPerLine = 24;
+  for (; saves >= SavesPerLine; saves -= SavesPerLine) {
+    Append(Repeat(Save, SavesPerLine) + Up);
+    WriteLineEnd();
+  }
+  if (saves > 0) Append(Repeat(Save, saves));
+}
+
+void StreamWriter::CutJoint(const std::string& fragment) {
+  ResolvePending();
+  if (!Fits(fragment.size() + BlackBackground.size())) Break(Joint);
+  // The line end may scroll, and the new row takes the background in force.
+  if ((ModelRow() == LastRow || Relative()) && Model.State().Background != 0) Append(BlackBackground);
+  Append(fragment);
+  WriteLineEnd();
+  Append(Up);
+}
+
+std::vector<std::string> StreamWriter::Finish(const std::string& closing) {
+  PendingBreak = false;  // the stream's last line end is that row break
+  // After a byte in column 80 the cursor is on the next row already: the move up keeps the
+  // last line end from adding an empty row.
+  std::string end = LastWrapped || WrapIsTheBreak ? Up + closing : closing;
+  if (!Line.empty() && Line.size() + end.size() > LineWidth) Break(Joint);
+  Append(end);
+  WriteLineEnd();
+  return Done;
+}
+
+void StreamWriter::Append(const std::string& bytes) {
+  if (bytes.empty()) return;
+  uint64_t before = Model.Screen().RowsScrolled;
+  Line += bytes;
+  Model.Play(bytes);
+  NoteScrolls(before);
+  LastWrapped = false;
+  WrapIsTheBreak = false;
+}
+
+void StreamWriter::WriteLineEnd() {
+  uint64_t before = Model.Screen().RowsScrolled;
+  Model.Play("\r\n");
+  NoteScrolls(before);
+  Done.push_back(Line);
+  Line.clear();
+  LastWrapped = false;
+  WrapIsTheBreak = false;
+}
+
+void StreamWriter::NoteScrolls(uint64_t before) {
+  for (uint64_t n = before; n < Model.Screen().RowsScrolled; ++n) {
+    std::move(Known.begin() + ScreenColumns, Known.end(), Known.begin());
+    // The new row is blank, but on a screen the stream did not clear a row break may as well
+    // have gone on to an old row: only what the stream drew itself is known there.
+    std::fill(Known.end() - ScreenColumns, Known.end(), ScreenKnown);
+  }
+}
+
+void StreamWriter::ResolvePending() {
+  if (!PendingBreak) return;
+  PendingBreak = false;
+  if (Line.empty() || WrapIsTheBreak) {
+    // A row with nothing to draw still needs a byte (and a line that ended in column 80 would
+    // end with an empty row of its own): a blank where the screen is blank anyway.
+    bool blank = Shows(ModelRow(), ModelColumn(), ' ', Attribute()) && ModelColumn() < LastColumn;
+    Append(blank ? " " : "\x1b[C");
+  }
+  // A line end on row 25 scrolls, and the new row takes the background in force.
+  if ((ModelRow() == LastRow || Relative()) && Model.State().Background != 0) Append(BlackBackground);
+  WriteLineEnd();
+}
+
+size_t StreamWriter::Reserve() const {
+  if (Relative()) return BlackBackground.size();
+  return ModelRow() >= LastRow - 1 ? Save.size() + Up.size() : Up.size();
+}
+
+bool StreamWriter::Fits(size_t bytes) const { return Line.size() + bytes + Reserve() <= LineWidth; }
+
+void StreamWriter::Break(JointStyle style) {
+  if (Relative()) {
+    // After a byte in column 80 the cursor stands in column 1 of the next row already: a move
+    // up before the line end brings the line end back to it (never onto row 1, never a scroll),
+    // and the next line goes on there.
+    bool wrapped = LastWrapped || WrapIsTheBreak;
+    if (Model.State().Background != 0) Append(BlackBackground);
+    if (wrapped) {
+      Append(Up);
+      WriteLineEnd();
+      return;
+    }
+    // "\e[A" at the start of the next line is right on any row: the line end went one row
+    // down, or scrolled the row being drawn up to where the move takes the cursor.
+    WriteLineEnd();
+    Append(Up);
+    return;
+  }
+  int row = ModelRow();
+  if (style == JointStyle::MoveUp && row >= 2) {
+    Append(Up);
+    WriteLineEnd();
+    return;
+  }
+  Append(Save);
+  if (row == LastRow) Append(Up);  // or the line end would scroll
+  WriteLineEnd();
+  Append(Restore);
+}
+
+std::string StreamWriter::MoveBytes(int row, int column) const {
+  int fromRow = ModelRow(), fromColumn = ModelColumn();
+  if (fromRow == row && fromColumn == column) return "";
+  std::string best;
+  if (row < fromRow) best += Count('A', fromRow - row);
+  if (row > fromRow) best += Count('B', row - fromRow);
+  if (column > fromColumn) best += Count('C', column - fromColumn);
+  if (column < fromColumn) best += Count('D', fromColumn - column);
+
+  // A short gap is cheaper drawn again as it stands, when the colours in force show it the same.
+  if (row == fromRow && column > fromColumn && column - fromColumn <= 4) {
+    std::string gap;
+    uint8_t attribute = Attribute();
+    for (int c = fromColumn; c < column; ++c) {
+      size_t index = static_cast<size_t>((row - 1) * ScreenColumns + c - 1);
+      VideoCell cell = Model.Cells()[index];
+      if (!Known[index] || !LooksSame(cell, VideoCell{cell.Character, attribute})) {
+        gap.clear();
+        break;
+      }
+      gap += static_cast<char>(cell.Character);
+    }
+    if (!gap.empty() && gap.size() < best.size()) best = gap;
+  }
+  if (Relative()) return best;
+
+  std::string absolute;
+  if (row == 1 && column == 1) {
+    absolute = "\x1b[H";
+  } else if (column == 1) {
+    absolute = "\x1b[" + std::to_string(row) + "H";
+  } else if (row == 1) {
+    absolute = "\x1b[;" + std::to_string(column) + "H";
+  } else {
+    absolute = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  }
+  if (absolute.size() < best.size()) best = absolute;
+  const ConsoleDeviceState& state = Model.State();
+  if (state.SavedRow + 1 == row && state.SavedColumn + 1 == column && Restore.size() < best.size()) best = Restore;
+  return best;
+}

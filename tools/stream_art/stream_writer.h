@@ -1,0 +1,107 @@
+// The stream writer: turns "draw this cell here", "break the row", "pause" into the lines of an
+// animation stream. It plays every byte it writes through the console device's own interpreter,
+// so it always knows the cursor, the colours and the screen exactly as the player will leave
+// them, and it picks the shortest moves and colour changes from there. Lines are kept within a
+// width; a line that fills up in the middle of the drawing is joined to the next one so that
+// the drawing goes on exactly where it stopped, and no line end ever scrolls the screen unless
+// a row break asks for it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/stream/stream_playback.h"
+
+// How a line that fills up in the middle of the drawing is joined to the next one.
+enum class JointStyle {
+  MoveUp,       // "\e[A" at its end (the line end then comes back to column 1 of the same row)
+  SaveRestore,  // "\e[s" at its end, "\e[u" at the start of the next
+};
+
+// Whether two cells look the same on the screen: blanks in the same background, full blocks in
+// the same colour, a half block and its mirror image in swapped colours.
+bool CellsLookSame(VideoCell a, VideoCell b);
+
+class StreamWriter {
+ public:
+  // With ownClear the first line begins "\e[40m\e[2J" and the whole screen is known to be
+  // blank. Without, the stream draws over a screen it knows nothing of, from a cursor it does
+  // not know: it uses relative moves only, and joins lines with "\e[A" at the start of the
+  // next line, which is right on any row.
+  explicit StreamWriter(bool ownClear);
+
+  static constexpr size_t NarrowestWidth = 32;
+  void SetWidth(size_t width);  // NarrowestWidth..255
+  size_t Width() const { return LineWidth; }
+  void SetJoint(JointStyle style) { Joint = style; }
+  bool Relative() const { return !ScreenKnown; }
+
+  // Where the next drawing starts, 1-based; a row break that is still to be written counts.
+  int Row() const;
+  int Column() const;
+  // Whether the cell already shows this character in these colours (blanks in the same
+  // background, full blocks in the same colour and a half block and its mirror image count as
+  // the same). A cell the stream has not drawn on a screen it did not clear shows nothing.
+  bool Shows(int row, int column, uint8_t character, uint8_t attribute) const;
+  uint8_t Attribute() const;  // the colours the next byte would be drawn in
+
+  // Draws one cell: the shortest move there, the shortest colour change, the byte.
+  void DrawCell(int row, int column, uint8_t character, uint8_t attribute);
+  // The colour sequence DrawCell would write for this cell from the colours in force ("" when
+  // none is needed).
+  std::string ColourChangeFor(uint8_t character, uint8_t attribute) const;
+  void MoveTo(int row, int column);
+  // The drawing goes on at column 1 of the next row, by the line end (scrolling on row 25). It
+  // is written when the next thing is drawn, so that the stream's closing can stand in the
+  // line of the last row. After a byte in column 80 the cursor is there already.
+  void RowBreak();
+  bool RowBreakPending() const { return PendingBreak; }
+  // Writes a pending row break now, so that the screen it leads to can be looked at.
+  void Settle() { ResolvePending(); }
+
+  // A short run of cursor saves, a pause that draws nothing; lines that fill up are joined by
+  // save and restore, so that no line of it is mistaken for a line of a long pause.
+  void Saves(size_t count);
+  // Ends the line here with a joint of the given style.
+  void EndLine(JointStyle style);
+  // A long pause: as many saves as fit at the end of the line, then whole lines of exactly 24
+  // saves and "\e[A" (75 bytes), the rest at the start of the next line. The cursor is left in
+  // column 1 of the row it was on.
+  void Pause(size_t saves);
+  // Ends the line with the unfinished fragment, which the line end drops, and begins the next
+  // with "\e[A", so that a move right takes the drawing on in the same row.
+  void CutJoint(const std::string& fragment);
+
+  size_t LinesDone() const { return Done.size(); }
+  bool LastByteWrapped() const { return LastWrapped; }
+  uint64_t RowsScrolled() const { return Model.Screen().RowsScrolled; }
+  size_t LineLength() const { return Line.size(); }
+  // Writes the closing at the end of the last line and gives back the stream's lines.
+  std::vector<std::string> Finish(const std::string& closing);
+
+ private:
+  void Append(const std::string& bytes);
+  void WriteLineEnd();
+  void ResolvePending();
+  bool Fits(size_t bytes) const;
+  size_t Reserve() const;
+  void Break(JointStyle style);
+  std::string MoveBytes(int row, int column) const;
+  int ModelRow() const { return Model.Screen().Row + 1; }
+  int ModelColumn() const { return Model.Screen().Column + 1; }
+  void NoteScrolls(uint64_t before);
+
+  StreamScreen Model;
+  std::array<bool, ScreenCells> Known{};
+  bool ScreenKnown;
+  size_t LineWidth = 75;
+  JointStyle Joint = JointStyle::MoveUp;
+  std::vector<std::string> Done;
+  std::string Line;
+  bool PendingBreak = false;
+  bool LastWrapped = false;     // the last byte drawn was in column 80
+  bool WrapIsTheBreak = false;  // and a row break was asked for just after it
+};
