@@ -1,7 +1,7 @@
 // vmq-build-overlay <manifest> <output>: the content overlay file from its manifest.
 #include <cstdio>
-#include <fstream>
 
+#include "tools/common/output_file.h"
 #include "tools/overlay/overlay_builder.h"
 
 int main(int argc, char** argv) {
@@ -16,14 +16,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<uint8_t> bytes = BuildOverlayFile(units);
-  std::string temporary = std::string(argv[2]) + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
-      return 1;
-    }
-  }
-  return std::rename(temporary.c_str(), argv[2]) == 0 ? 0 : 1;
+  return WriteOutputFile(argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ? 0 : 1;
 }

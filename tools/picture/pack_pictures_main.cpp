@@ -7,11 +7,11 @@
 // or "file: line N: message" (a place in the head of the file); then the tool fails and writes
 // nothing.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/picture/picture_code.h"
+#include "tools/common/output_file.h"
 #include "tools/picture/picture_packer.h"
 #include "tools/picture/picture_source.h"
 
@@ -21,17 +21,6 @@ int Usage() {
   std::fprintf(stderr,
                "usage: vmq-pack-pictures --include NAME.h --header OUT.h --source OUT.cpp PICTURE.pic ...\n");
   return 2;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -84,7 +73,7 @@ int main(int argc, char** argv) {
     for (const PictureError& error : errors) std::fprintf(stderr, "%s\n", FormatPictureError(error).c_str());
     return 1;
   }
-  if (!WriteText(headerPath, GeneratedPictureHeader(includeName, packed))) return 1;
-  if (!WriteText(sourcePath, GeneratedPictureSource(includeName, packed))) return 1;
+  if (!WriteOutputFile(headerPath, GeneratedPictureHeader(includeName, packed))) return 1;
+  if (!WriteOutputFile(sourcePath, GeneratedPictureSource(includeName, packed))) return 1;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
 #include "tools/records/record_file.h"
 
 namespace {
@@ -48,22 +49,5 @@ int main(int argc, char** argv) {
     for (const RecordError& error : errors) std::fprintf(stderr, "%s\n", FormatRecordError(error).c_str());
     return 1;
   }
-  // Written beside the output and renamed over it, so that a failed write leaves no half file.
-  std::string temporary = output + ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::fprintf(stderr, "%s: cannot be written\n", temporary.c_str());
-      return 1;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, output, error);
-  if (error) {
-    std::fprintf(stderr, "%s: %s\n", output.c_str(), error.message().c_str());
-    return 1;
-  }
-  return 0;
+  return WriteOutputFile(output, bytes) ? 0 : 1;
 }

@@ -5,10 +5,10 @@
 // Writes the header and DIR/<stream>.cpp for each stream. A stream that breaks the format is
 // reported as "file: line N, byte M: message" and nothing is written.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
 #include "tools/stream/stream_code.h"
 #include "tools/stream/stream_source.h"
 #include "tools/stream/stream_syntax.h"
@@ -18,17 +18,6 @@ namespace {
 int Usage() {
   std::fprintf(stderr, "usage: vmq-pack-streams --include NAME.h --header OUT.h --source-dir DIR STREAM.ans ...\n");
   return 2;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -64,9 +53,9 @@ int main(int argc, char** argv) {
     streams.push_back(source);
   }
   if (failed) return 1;
-  if (!WriteText(headerPath, GeneratedStreamHeader(includeName, streams))) return 1;
+  if (!WriteOutputFile(headerPath, GeneratedStreamHeader(includeName, streams))) return 1;
   for (const StreamSource& stream : streams)
-    if (!WriteText(sourceDirectory + "/" + GeneratedStreamSourceName(stream.Path),
+    if (!WriteOutputFile(sourceDirectory + "/" + GeneratedStreamSourceName(stream.Path),
                    GeneratedStreamSource(includeName, stream)))
       return 1;
   return 0;
