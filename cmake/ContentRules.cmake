@@ -27,3 +27,41 @@ function(vmq_packed_screens target)
     VERBATIM)
   add_library(${target} STATIC ${source} ${header})
 endfunction()
+
+# vmq_animation_streams(<library> HEADER <content/name.h> CATALOGUE <catalogue.txt> STREAMS <a.ans> ...)
+#
+# Checks the streams (paths relative to the calling folder) against the stream format and the
+# facts of their catalogue rows, then makes one static library of their line tables with a
+# source per stream, so that a program links only the streams it plays. Program code includes
+# the HEADER name, which lies under the build's generated folder.
+function(vmq_animation_streams target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;CATALOGUE" "STREAMS")
+  if(NOT arg_HEADER OR NOT arg_CATALOGUE OR NOT arg_STREAMS)
+    message(FATAL_ERROR "vmq_animation_streams(${target}) needs HEADER, CATALOGUE and STREAMS")
+  endif()
+  set(header ${CMAKE_BINARY_DIR}/generated/${arg_HEADER})
+  get_filename_component(header_dir ${header} DIRECTORY)
+  string(REGEX REPLACE "\\.h$" "" source_dir ${header})
+  get_filename_component(catalogue ${arg_CATALOGUE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(streams "")
+  set(sources "")
+  foreach(stream IN LISTS arg_STREAMS)
+    get_filename_component(path ${stream} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(base ${stream} NAME_WE)
+    list(APPEND streams ${path})
+    list(APPEND sources ${source_dir}/${base}.cpp)
+  endforeach()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND vmq-check-stream --quiet --catalogue ${catalogue} --stamp ${stamp} ${streams}
+    DEPENDS vmq-check-stream ${catalogue} ${streams}
+    COMMENT "Checking the animation streams of ${arg_HEADER}"
+    VERBATIM)
+  add_custom_command(OUTPUT ${header} ${sources}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${header_dir} ${source_dir}
+    COMMAND vmq-pack-streams --include ${arg_HEADER} --header ${header} --source-dir ${source_dir} ${streams}
+    DEPENDS vmq-pack-streams ${streams} ${stamp}
+    COMMENT "Making the line tables of ${arg_HEADER}"
+    VERBATIM)
+  add_library(${target} STATIC ${sources} ${header})
+endfunction()

@@ -231,20 +231,25 @@ void InterpretAnsi(AnsiScreen& screen, ConsoleDeviceState& state, const uint8_t*
     uint8_t byte = bytes[i];
     switch (ParseTable[state.ParserState][byte]) {
       case ByteAction::Draw: {
-        // Text comes in runs: the attribute is the same for the whole run.
+        // Text comes in runs: the attribute is the same for the whole run, and the cursor is
+        // kept in locals (the cells are bytes, which the compiler must assume alias it).
         state.ParserState = AnsiText;
         uint8_t attribute = AnsiTextAttribute(state);
         const auto& text = ParseTable[AnsiText];
+        int column = screen.Column;
+        VideoCell* row = screen.Cells + screen.Row * ScreenColumns;
         do {
-          screen.Cells[screen.Row * ScreenColumns + screen.Column] = VideoCell{bytes[i], attribute};
-          if (++screen.Column == ScreenColumns) {
+          row[column] = VideoCell{bytes[i], attribute};
+          ++i;
+          if (++column == ScreenColumns) {
             // The wrap is at once: a move right after it counts from column 1 of the next row.
             ++screen.LastColumnCells;
-            screen.Column = 0;
+            screen.Column = column = 0;
             NextRow(screen, attribute);
+            row = screen.Cells + screen.Row * ScreenColumns;
           }
-          ++i;
         } while (i < count && text[bytes[i]] == ByteAction::Draw);
+        screen.Column = column;
         continue;
       }
       case ByteAction::ReturnCarriage:

@@ -43,10 +43,12 @@ void ConsoleDeviceWrite(const char* data, size_t count) {
     return;
   }
   // The deadline runs on from write to write and from program to program; only a device that
-  // stood idle starts again from the present.
+  // stood idle starts again from the present. Being late by less than the slack is the sleep's
+  // own lateness, which the next bytes make up, so that it never adds up.
   uint64_t now = MachineNanos();
-  state.PaceDeadline = std::max(state.PaceDeadline, now);
-  if (Machine().Clock.Turbo) {
+  bool turbo = Machine().Clock.Turbo != 0;
+  if (now > state.PaceDeadline + (turbo ? 0 : PaceSlackNanos)) state.PaceDeadline = now;
+  if (turbo) {
     Interpret(bytes, count);
     state.PaceDeadline += NanosFor(count, speed);
     MachineSleepUntil(state.PaceDeadline);

@@ -6,6 +6,7 @@
 #include "platform/bios/video_bios.h"
 #include "platform/console/console.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
 
 namespace {
 
@@ -18,6 +19,18 @@ void ProbeMain() {
       std::fclose(file);
     }
     return;
+  }
+  if (what == "con") {
+    // The bytes given in hex, written to the console device in one write, the device left as
+    // they leave it.
+    std::string hex = ParamStr(2), bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    TextFile console;
+    Assign(console, "CON");
+    Rewrite(console);
+    Write(console, bytes);
+    Close(console);
+    Halt(IOResult());
   }
   InitConsole();
   if (what == "draw") {

@@ -29,6 +29,7 @@ class StreamScreen {
   const AnsiScreen& Screen() const { return TheScreen; }
   AnsiScreen& Screen() { return TheScreen; }
   const ConsoleDeviceState& State() const { return TheState; }
+  ConsoleDeviceState& State() { return TheState; }
 
  private:
   VideoCell CellMemory[ScreenCells];

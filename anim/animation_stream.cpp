@@ -1,0 +1,43 @@
+#include "anim/animation_stream.h"
+
+#include "platform/runtime/runtime.h"
+
+namespace {
+
+// The players' text-file variable for the console device.
+TextFile ConsoleDeviceFile;
+
+// The I/O result test after each step: a failure is the run-time error report at the step that
+// failed, with the error number as the exit code.
+void TestIOResult(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  if (int result = IOResult(); result != 0) RunError(result, file, line);
+}
+
+void EmitLines(TextFile& target, const AnimationStream& stream) {
+  const uint8_t* line = stream.Lines;
+  for (int n = 0; n < stream.LineCount; ++n) {
+    uint8_t length = *line++;
+    EmitStreamLine(target, std::string_view(reinterpret_cast<const char*>(line), length));
+    line += length;
+  }
+}
+
+}  // namespace
+
+void EmitStreamLine(TextFile& target, std::string_view line) {
+  WriteLn(target, line);
+  TestIOResult();
+}
+
+void PlayAnimation(const AnimationStream& stream, StreamTarget target) {
+  if (target == StreamTarget::StandardOutput) {
+    EmitLines(Output(), stream);
+    return;
+  }
+  Assign(ConsoleDeviceFile, "CON");
+  Rewrite(ConsoleDeviceFile);
+  TestIOResult();
+  EmitLines(ConsoleDeviceFile, stream);
+  Close(ConsoleDeviceFile);
+  TestIOResult();
+}
