@@ -333,9 +333,18 @@ bool StreamWriter::Fits(size_t bytes) const { return Line.size() + bytes + Reser
 
 void StreamWriter::Break(JointStyle style) {
   if (Relative()) {
+    // After a byte in column 80 the cursor stands in column 1 of the next row already: a move
+    // up before the line end brings the line end back to it (never onto row 1, never a scroll),
+    // and the next line goes on there.
+    bool wrapped = LastWrapped || WrapIsTheBreak;
+    if (Model.State().Background != 0) Append(BlackBackground);
+    if (wrapped) {
+      Append(Up);
+      WriteLineEnd();
+      return;
+    }
     // "\e[A" at the start of the next line is right on any row: the line end went one row
     // down, or scrolled the row being drawn up to where the move takes the cursor.
-    if (Model.State().Background != 0) Append(BlackBackground);
     WriteLineEnd();
     Append(Up);
     return;
