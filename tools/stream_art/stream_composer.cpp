@@ -40,8 +40,9 @@ class Composer {
       CurrentLine = step.Line;
       bool setting = step.StepKind == RecipeStep::Kind::Width || step.StepKind == RecipeStep::Kind::Joint;
       if (!setting) {
-        // A picture that follows a picture begins on the next row.
-        if (step.StepKind == RecipeStep::Kind::Scroll && AfterScroll) Writer.RowBreak();
+        // A scrolled picture's last row ends with a row break, like every other: the stream's
+        // last line end when nothing follows, else written here.
+        if (AfterScroll) Writer.RowBreak();
         AfterScroll = step.StepKind == RecipeStep::Kind::Scroll;
         Writer.Settle();
       }
@@ -98,19 +99,12 @@ class Composer {
   void Scroll(const RecipeStep& step, const ArtPicture& picture) {
     int first = 0, last = 0;
     if (!RowRange(step, picture, first, last)) return;
-    size_t width = Writer.Width();
-    bool longLines = step.LongBytes > 0;
-    size_t longEnd = Writer.LinesDone() + step.LongLines;
-    if (longLines) Writer.SetWidth(step.LongBytes);
+    if (!step.LongWidths.empty()) Writer.ScheduleWidths(step.LongWidths);
     int screenRow = Writer.Row();
     uint64_t scrolls = Writer.RowsScrolled();
     for (int row = first; row <= last; ++row) {
       if (row != first) {
-        if (longLines && Writer.LinesDone() >= longEnd) {
-          longLines = false;
-          Writer.SetWidth(width);
-        }
-        if (longLines && screenRow < ScreenTextRows) {
+        if (Writer.OnScheduledLine() && screenRow < ScreenTextRows) {
           ++screenRow;  // on to the next row inside the line
         } else {
           // After rows drawn inside a long line the cursor may stand on a row above.
@@ -125,7 +119,6 @@ class Composer {
       bool fresh = !Writer.Relative() && Writer.RowsScrolled() - scrolls >= static_cast<uint64_t>(26 - screenRow);
       ScrollRow(step, picture, row, screenRow, step.Wipe || fresh);
     }
-    if (longLines) Writer.SetWidth(width);
   }
 
   void ScrollRow(const RecipeStep& step, const ArtPicture& picture, int row, int& screenRow, bool wipe) {

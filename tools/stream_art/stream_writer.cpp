@@ -142,7 +142,16 @@ StreamWriter::StreamWriter(bool ownClear) : ScreenKnown(ownClear) {
   }
 }
 
-void StreamWriter::SetWidth(size_t width) { LineWidth = std::clamp<size_t>(width, NarrowestWidth, StreamLineLimit); }
+void StreamWriter::SetWidth(size_t width) {
+  BaseWidth = std::clamp<size_t>(width, NarrowestWidth, StreamLineLimit);
+  if (ScheduledLeft == 0) LineWidth = BaseWidth;
+}
+
+void StreamWriter::ScheduleWidths(const std::vector<size_t>& widths) {
+  Schedule = widths;
+  ScheduledLeft = widths.size();
+  if (ScheduledLeft > 0) LineWidth = std::clamp<size_t>(Schedule.front(), NarrowestWidth, StreamLineLimit);
+}
 
 int StreamWriter::Row() const { return PendingBreak ? std::min(ModelRow() + 1, LastRow) : ModelRow(); }
 
@@ -299,6 +308,9 @@ void StreamWriter::WriteLineEnd() {
   Line.clear();
   LastWrapped = false;
   WrapIsTheBreak = false;
+  if (ScheduledLeft > 0) --ScheduledLeft;
+  size_t next = Schedule.size() - ScheduledLeft;
+  LineWidth = ScheduledLeft > 0 ? std::clamp<size_t>(Schedule[next], NarrowestWidth, StreamLineLimit) : BaseWidth;
 }
 
 void StreamWriter::NoteScrolls(uint64_t before) {

@@ -36,6 +36,9 @@ class StreamWriter {
   static constexpr size_t NarrowestWidth = 32;
   void SetWidth(size_t width);  // NarrowestWidth..255
   size_t Width() const { return LineWidth; }
+  // Widths for the lines from the current one on, one each; then the width set before.
+  void ScheduleWidths(const std::vector<size_t>& widths);
+  bool OnScheduledLine() const { return ScheduledLeft > 0; }
   void SetJoint(JointStyle style) { Joint = style; }
   bool Relative() const { return !ScreenKnown; }
 
@@ -98,6 +101,9 @@ class StreamWriter {
   std::array<bool, ScreenCells> Known{};
   bool ScreenKnown;
   size_t LineWidth = 75;
+  size_t BaseWidth = 75;
+  std::vector<size_t> Schedule;
+  size_t ScheduledLeft = 0;  // scheduled lines still to come, the current one among them
   JointStyle Joint = JointStyle::MoveUp;
   std::vector<std::string> Done;
   std::string Line;
