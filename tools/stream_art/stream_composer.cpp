@@ -60,7 +60,7 @@ class Composer {
           break;
         case RecipeStep::Kind::Type: Type(step); break;
         case RecipeStep::Kind::Text: Text(step); break;
-        case RecipeStep::Kind::Pause: Writer.Pause(step.Count); break;
+        case RecipeStep::Kind::Pause: Writer.Pause(step.Count, step.FirstSaves); break;
         case RecipeStep::Kind::Wait: Writer.Saves(step.Count); break;
         case RecipeStep::Kind::Cursor:
           if (Writer.Relative()) Fail("a stream that does not clear the screen knows no place to move to");
@@ -137,8 +137,9 @@ class Composer {
       }
       if (Writer.Shows(screenRow, column, cell->Character, cell->Attribute)) continue;
       if (cut && drawn > 0 && column > 8) {
+        // The line is cut inside a change of the foreground alone ("\e[34m" leaves "\e[34").
         std::string change = Writer.ColourChangeFor(cell->Character, cell->Attribute);
-        if (change.size() > 3) {
+        if (change.size() == 5 && change[2] == '3') {
           Writer.CutJoint(change.substr(0, change.size() - 1));
           cut = false;
           screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);  // its line end scrolls on row 25
@@ -149,7 +150,7 @@ class Composer {
       ++drawn;
     }
     if (!Writer.LastByteWrapped()) screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);
-    if (cut) Fail("picture row " + std::to_string(row) + " has no colour change to cut a line in");
+    if (cut) Fail("picture row " + std::to_string(row) + " has no change of the foreground alone to cut a line in");
   }
 
   // The cells of the picture's rows that the screen does not show already, where they go.

@@ -25,7 +25,8 @@
 //       differ, and a gap is a move right. long: the first LINES lines are filled up to BYTES
 //       bytes (or the first lines up to W1, W2, .. bytes, one each), going on to the next row
 //       inside the line while it is on the screen. cut: one
-//       line in picture row ROW ends inside its next colour sequence, and the next line begins
+//       line in picture row ROW ends inside its first change of the foreground alone (from
+//       column 9 on; "\e[34m" leaves "\e[34", which the line end drops), and the next begins
 //       with "\e[A" and a move right. wipe: undrawn cells are drawn blank black where the
 //       screen shows something else.
 //   draw KEY [rows A B] [at ROW COL] [order ORDER] [strokes N] [wipe]
@@ -42,7 +43,8 @@
 //       (20 unless given) and the next beginning "\e[u"; after every REST characters a line of
 //       "\e[u" and 24 saves. FG 0..15, BG 0..7.
 //   text ROW COL FG BG "TEXT"   the text drawn at once
-//   pause SAVES                 a long pause: whole lines of 24 saves and "\e[A"
+//   pause SAVES [first N]       a long pause: whole lines of 24 saves and "\e[A", after as many
+//                               saves as fit at the end of the line before (at most N)
 //   wait SAVES                  a short pause: a run of saves, lines joined by save and restore
 //   cursor ROW COL              moves the cursor there (the stream's last line end follows it)
 //
@@ -368,6 +370,7 @@ class RecipeParser {
     } else if (verb == "pause" || verb == "wait") {
       step.StepKind = verb == "pause" ? RecipeStep::Kind::Pause : RecipeStep::Kind::Wait;
       step.Count = static_cast<size_t>(TakeNumber("a number of saves", 1, 20000));
+      if (verb == "pause" && TakeKeyword("first")) step.FirstSaves = static_cast<size_t>(TakeNumber("a number of saves", 0, 80));
     } else if (verb == "cursor") {
       step.StepKind = RecipeStep::Kind::Cursor;
       TakePlace(step);

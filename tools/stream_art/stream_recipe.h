@@ -50,6 +50,7 @@ struct RecipeStep {
   int RestEvery = 0;
 
   size_t Count = 0;  // Width: bytes; Pause, Wait: saves
+  size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;
 };
 

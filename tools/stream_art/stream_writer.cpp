@@ -250,11 +250,11 @@ void StreamWriter::EndLine(JointStyle style) {
   if (!Line.empty()) Break(style);
 }
 
-void StreamWriter::Pause(size_t saves) {
+void StreamWriter::Pause(size_t saves, size_t most) {
   ResolvePending();
   if (!Line.empty()) {
     size_t room = Line.size() + Up.size() < LineWidth ? (LineWidth - Line.size() - Up.size()) / Save.size() : 0;
-    size_t first = std::min(room, saves);
+    size_t first = std::min({room, saves, most});
     Append(Repeat(Save, first));
     saves -= first;
     if (saves == 0) return;

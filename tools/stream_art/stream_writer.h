@@ -70,10 +70,11 @@ class StreamWriter {
   void Saves(size_t count);
   // Ends the line here with a joint of the given style.
   void EndLine(JointStyle style);
-  // A long pause: as many saves as fit at the end of the line, then whole lines of exactly 24
-  // saves and "\e[A" (75 bytes), the rest at the start of the next line. The cursor is left in
-  // column 1 of the row it was on.
-  void Pause(size_t saves);
+  // A long pause: as many saves as fit at the end of the line (or at most first of them), then
+  // whole lines of exactly 24 saves and "\e[A" (75 bytes), the rest at the start of the next
+  // line. The cursor is left in column 1 of the row it was on.
+  static constexpr size_t AsManyAsFit = static_cast<size_t>(-1);
+  void Pause(size_t saves, size_t first = AsManyAsFit);
   // Ends the line with the unfinished fragment, which the line end drops, and begins the next
   // with "\e[A", so that a move right takes the drawing on in the same row.
   void CutJoint(const std::string& fragment);
