@@ -253,8 +253,12 @@ void StreamWriter::EndLine(JointStyle style) {
 void StreamWriter::Pause(size_t saves, size_t most) {
   ResolvePending();
   if (!Line.empty()) {
-    size_t room = Line.size() + Up.size() < LineWidth ? (LineWidth - Line.size() - Up.size()) / Save.size() : 0;
-    size_t first = std::min({room, saves, most});
+    auto room = [&] {
+      return Line.size() + Up.size() < LineWidth ? (LineWidth - Line.size() - Up.size()) / Save.size() : 0;
+    };
+    // A first run that is asked for and does not fit goes on the next line, after a restore.
+    if (most != AsManyAsFit && room() < std::min(most, saves)) Break(JointStyle::SaveRestore);
+    size_t first = std::min({room(), saves, most});
     Append(Repeat(Save, first));
     saves -= first;
     if (saves == 0) return;

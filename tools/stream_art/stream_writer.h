@@ -70,7 +70,8 @@ class StreamWriter {
   void Saves(size_t count);
   // Ends the line here with a joint of the given style.
   void EndLine(JointStyle style);
-  // A long pause: as many saves as fit at the end of the line (or at most first of them), then
+  // A long pause: as many saves as fit at the end of the line (or first of them, after a
+  // restore at the start of the next line when they do not fit), then
   // whole lines of exactly 24 saves and "\e[A" (75 bytes), the rest at the start of the next
   // line. The cursor is left in column 1 of the row it was on.
   static constexpr size_t AsManyAsFit = static_cast<size_t>(-1);
