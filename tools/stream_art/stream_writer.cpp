@@ -192,8 +192,9 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
       first = false;
     }
     if (attempt > 0 || Fits(move.size() + colour.size() + 1)) break;
-    // The colour change goes on over the line end: written here, it fills the line.
-    if (!colour.empty() && Fits(colour.size())) Append(colour);
+    // On a long line that is to be filled, the colour change goes on over the line end:
+    // written here, it fills the line.
+    if (OnScheduledLine() && !colour.empty() && Fits(colour.size())) Append(colour);
     uint64_t scrolls = Model.Screen().RowsScrolled;
     Break(Joint);
     row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);  // the joint scrolled the row up
