@@ -44,7 +44,8 @@
 //       "\e[u" and 24 saves. FG 0..15, BG 0..7.
 //   text ROW COL FG BG "TEXT"   the text drawn at once
 //   pause SAVES [first N]       a long pause: whole lines of 24 saves and "\e[A", after as many
-//                               saves as fit at the end of the line before (at most N)
+//                               saves as fit at the end of the line before (or N of them, after
+//                               a restore at the start of the next line when they do not fit)
 //   wait SAVES                  a short pause: a run of saves, lines joined by save and restore
 //   cursor ROW COL              moves the cursor there (the stream's last line end follows it)
 //
