@@ -24,11 +24,10 @@
 //       that the screen does not show already are drawn, colours change only where they
 //       differ, and a gap is a move right. long: the first LINES lines are filled up to BYTES
 //       bytes (or the first lines up to W1, W2, .. bytes, one each), going on to the next row
-//       inside the line while it is on the screen. cut: one
-//       line in picture row ROW ends inside its first change of the foreground alone (from
-//       column 9 on; "\e[34m" leaves "\e[34", which the line end drops), and the next begins
-//       with "\e[A" and a move right. wipe: undrawn cells are drawn blank black where the
-//       screen shows something else.
+//       inside the line while it is on the screen. cut: one line in picture row ROW ends
+//       inside its first change of the foreground alone (from column 9 on; "\e[34m" leaves
+//       "\e[34", which the line end drops), and the next begins with "\e[A" and a move right.
+//       wipe: undrawn cells are drawn blank black where the screen shows something else.
 //   draw KEY [rows A B] [at ROW COL] [order ORDER] [strokes N] [wipe]
 //       the picture drawn in place with cursor moves and positions, its top left cell at
 //       ROW COL (1 1 unless given); only the cells the screen does not show already. ORDER:
