@@ -40,8 +40,9 @@ class Composer {
       CurrentLine = step.Line;
       bool setting = step.StepKind == RecipeStep::Kind::Width || step.StepKind == RecipeStep::Kind::Joint;
       if (!setting) {
-        // A picture that follows a picture begins on the next row.
-        if (step.StepKind == RecipeStep::Kind::Scroll && AfterScroll) Writer.RowBreak();
+        // A scrolled picture's last row ends with a row break, like every other: the stream's
+        // last line end when nothing follows, else written here.
+        if (AfterScroll) Writer.RowBreak();
         AfterScroll = step.StepKind == RecipeStep::Kind::Scroll;
         Writer.Settle();
       }
@@ -59,7 +60,7 @@ class Composer {
           break;
         case RecipeStep::Kind::Type: Type(step); break;
         case RecipeStep::Kind::Text: Text(step); break;
-        case RecipeStep::Kind::Pause: Writer.Pause(step.Count); break;
+        case RecipeStep::Kind::Pause: Writer.Pause(step.Count, step.FirstSaves); break;
         case RecipeStep::Kind::Wait: Writer.Saves(step.Count); break;
         case RecipeStep::Kind::Cursor:
           if (Writer.Relative()) Fail("a stream that does not clear the screen knows no place to move to");
@@ -98,19 +99,12 @@ class Composer {
   void Scroll(const RecipeStep& step, const ArtPicture& picture) {
     int first = 0, last = 0;
     if (!RowRange(step, picture, first, last)) return;
-    size_t width = Writer.Width();
-    bool longLines = step.LongBytes > 0;
-    size_t longEnd = Writer.LinesDone() + step.LongLines;
-    if (longLines) Writer.SetWidth(step.LongBytes);
+    if (!step.LongWidths.empty()) Writer.ScheduleWidths(step.LongWidths);
     int screenRow = Writer.Row();
     uint64_t scrolls = Writer.RowsScrolled();
     for (int row = first; row <= last; ++row) {
       if (row != first) {
-        if (longLines && Writer.LinesDone() >= longEnd) {
-          longLines = false;
-          Writer.SetWidth(width);
-        }
-        if (longLines && screenRow < ScreenTextRows) {
+        if (Writer.OnScheduledLine() && screenRow < ScreenTextRows) {
           ++screenRow;  // on to the next row inside the line
         } else {
           // After rows drawn inside a long line the cursor may stand on a row above.
@@ -125,7 +119,6 @@ class Composer {
       bool fresh = !Writer.Relative() && Writer.RowsScrolled() - scrolls >= static_cast<uint64_t>(26 - screenRow);
       ScrollRow(step, picture, row, screenRow, step.Wipe || fresh);
     }
-    if (longLines) Writer.SetWidth(width);
   }
 
   void ScrollRow(const RecipeStep& step, const ArtPicture& picture, int row, int& screenRow, bool wipe) {
@@ -144,8 +137,9 @@ class Composer {
       }
       if (Writer.Shows(screenRow, column, cell->Character, cell->Attribute)) continue;
       if (cut && drawn > 0 && column > 8) {
+        // The line is cut inside a change of the foreground alone ("\e[34m" leaves "\e[34").
         std::string change = Writer.ColourChangeFor(cell->Character, cell->Attribute);
-        if (change.size() > 3) {
+        if (change.size() == 5 && change[2] == '3') {
           Writer.CutJoint(change.substr(0, change.size() - 1));
           cut = false;
           screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);  // its line end scrolls on row 25
@@ -156,7 +150,7 @@ class Composer {
       ++drawn;
     }
     if (!Writer.LastByteWrapped()) screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);
-    if (cut) Fail("picture row " + std::to_string(row) + " has no colour change to cut a line in");
+    if (cut) Fail("picture row " + std::to_string(row) + " has no change of the foreground alone to cut a line in");
   }
 
   // The cells of the picture's rows that the screen does not show already, where they go.

@@ -18,15 +18,16 @@
 //                              save: "\e[s" at its end and "\e[u" at the start of the next
 //
 // Steps, in drawing order:
-//   scroll KEY [rows A B] [long BYTES LINES] [cut ROW] [wipe]
+//   scroll KEY [rows A B] [long BYTES LINES | long W1,W2,..] [cut ROW] [wipe]
 //       the picture's rows one after another, from the cursor's row down, each row ended by a
 //       row break (on row 25 the screen scrolls): a tall picture scrolls in. Only the cells
 //       that the screen does not show already are drawn, colours change only where they
 //       differ, and a gap is a move right. long: the first LINES lines are filled up to BYTES
-//       bytes, going on to the next row inside the line while it is on the screen. cut: one
-//       line in picture row ROW ends inside its next colour sequence, and the next line begins
-//       with "\e[A" and a move right. wipe: undrawn cells are drawn blank black where the
-//       screen shows something else.
+//       bytes (or the first lines up to W1, W2, .. bytes, one each), going on to the next row
+//       inside the line while it is on the screen. cut: one line in picture row ROW ends
+//       inside its first change of the foreground alone (from column 9 on; "\e[34m" leaves
+//       "\e[34", which the line end drops), and the next begins with "\e[A" and a move right.
+//       wipe: undrawn cells are drawn blank black where the screen shows something else.
 //   draw KEY [rows A B] [at ROW COL] [order ORDER] [strokes N] [wipe]
 //       the picture drawn in place with cursor moves and positions, its top left cell at
 //       ROW COL (1 1 unless given); only the cells the screen does not show already. ORDER:
@@ -41,12 +42,15 @@
 //       (20 unless given) and the next beginning "\e[u"; after every REST characters a line of
 //       "\e[u" and 24 saves. FG 0..15, BG 0..7.
 //   text ROW COL FG BG "TEXT"   the text drawn at once
-//   pause SAVES                 a long pause: whole lines of 24 saves and "\e[A"
+//   pause SAVES [first N]       a long pause: whole lines of 24 saves and "\e[A", after as many
+//                               saves as fit at the end of the line before (or N of them, after
+//                               a restore at the start of the next line when they do not fit)
 //   wait SAVES                  a short pause: a run of saves, lines joined by save and restore
 //   cursor ROW COL              moves the cursor there (the stream's last line end follows it)
 //
 // The stream ends with its closing on its last line. After a scroll that is the line of the
-// picture's last row, whose line end is then the last row break.
+// picture's last row, whose line end is then the last row break; when another step follows a
+// scroll, that row break comes first.
 #include "tools/stream_art/stream_recipe.h"
 
 #include <fstream>
@@ -227,6 +231,23 @@ class RecipeParser {
     return text.Text;
   }
 
+  // "255,255,254": a width for each line.
+  void TakeWidthList(RecipeStep& step) {
+    std::string list = Words[Next++].Text;
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t end = list.find(',', start);
+      if (end == std::string::npos) end = list.size();
+      std::optional<long> width = Integer(Word{list.substr(start, end - start), false});
+      if (!width || *width < static_cast<long>(StreamWriter::NarrowestWidth) || *width > 255) {
+        Fail("a list of line lengths holds numbers from 32 to 255, separated by commas");
+        return;
+      }
+      step.LongWidths.push_back(static_cast<size_t>(*width));
+      start = end + 1;
+    }
+  }
+
   void TakeColours(RecipeStep& step) {
     int foreground = static_cast<int>(TakeNumber("a text colour", 0, 15));
     int background = static_cast<int>(TakeNumber("a background", 0, 7));
@@ -277,8 +298,13 @@ class RecipeParser {
       } else if (!frames && TakeKeyword("wipe")) {
         step.Wipe = true;
       } else if (scroll && TakeKeyword("long")) {
-        step.LongBytes = static_cast<size_t>(TakeNumber("a line length", StreamWriter::NarrowestWidth, 255));
-        step.LongLines = static_cast<size_t>(TakeNumber("a number of lines", 1, 400));
+        if (More() && Words[Next].Text.find(',') != std::string::npos) {
+          TakeWidthList(step);
+        } else {
+          size_t bytes = static_cast<size_t>(TakeNumber("a line length", StreamWriter::NarrowestWidth, 255));
+          size_t lines = static_cast<size_t>(TakeNumber("a number of lines", 1, 400));
+          step.LongWidths.assign(lines, bytes);
+        }
       } else if (scroll && TakeKeyword("cut")) {
         step.CutRow = static_cast<int>(TakeNumber("a picture row", 1, 400));
       } else if (frames && TakeKeyword("hold")) {
@@ -344,6 +370,7 @@ class RecipeParser {
     } else if (verb == "pause" || verb == "wait") {
       step.StepKind = verb == "pause" ? RecipeStep::Kind::Pause : RecipeStep::Kind::Wait;
       step.Count = static_cast<size_t>(TakeNumber("a number of saves", 1, 20000));
+      if (verb == "pause" && TakeKeyword("first")) step.FirstSaves = static_cast<size_t>(TakeNumber("a number of saves", 0, 80));
     } else if (verb == "cursor") {
       step.StepKind = RecipeStep::Kind::Cursor;
       TakePlace(step);

@@ -36,8 +36,7 @@ struct RecipeStep {
   int PointColumn = 1;
   int StrokeLength = 0;  // 0: as long as the run of cells
   bool Wipe = false;     // undrawn cells are drawn blank black
-  size_t LongBytes = 0;  // Scroll: its first LongLines lines up to LongBytes bytes
-  size_t LongLines = 0;
+  std::vector<size_t> LongWidths;  // Scroll: the widths of its first lines, one each
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
   int Height = 0;    // Frames: rows of one frame
   size_t Hold = 0;   // Frames: saves after each frame
@@ -51,6 +50,7 @@ struct RecipeStep {
   int RestEvery = 0;
 
   size_t Count = 0;  // Width: bytes; Pause, Wait: saves
+  size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;
 };
 

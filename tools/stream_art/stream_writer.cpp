@@ -142,7 +142,16 @@ StreamWriter::StreamWriter(bool ownClear) : ScreenKnown(ownClear) {
   }
 }
 
-void StreamWriter::SetWidth(size_t width) { LineWidth = std::clamp<size_t>(width, NarrowestWidth, StreamLineLimit); }
+void StreamWriter::SetWidth(size_t width) {
+  BaseWidth = std::clamp<size_t>(width, NarrowestWidth, StreamLineLimit);
+  if (ScheduledLeft == 0) LineWidth = BaseWidth;
+}
+
+void StreamWriter::ScheduleWidths(const std::vector<size_t>& widths) {
+  Schedule = widths;
+  ScheduledLeft = widths.size();
+  if (ScheduledLeft > 0) LineWidth = std::clamp<size_t>(Schedule.front(), NarrowestWidth, StreamLineLimit);
+}
 
 int StreamWriter::Row() const { return PendingBreak ? std::min(ModelRow() + 1, LastRow) : ModelRow(); }
 
@@ -183,6 +192,9 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
       first = false;
     }
     if (attempt > 0 || Fits(move.size() + colour.size() + 1)) break;
+    // On a long line that is to be filled, the colour change goes on over the line end:
+    // written here, it fills the line.
+    if (OnScheduledLine() && !colour.empty() && Fits(colour.size())) Append(colour);
     uint64_t scrolls = Model.Screen().RowsScrolled;
     Break(Joint);
     row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);  // the joint scrolled the row up
@@ -239,11 +251,15 @@ void StreamWriter::EndLine(JointStyle style) {
   if (!Line.empty()) Break(style);
 }
 
-void StreamWriter::Pause(size_t saves) {
+void StreamWriter::Pause(size_t saves, size_t most) {
   ResolvePending();
   if (!Line.empty()) {
-    size_t room = Line.size() + Up.size() < LineWidth ? (LineWidth - Line.size() - Up.size()) / Save.size() : 0;
-    size_t first = std::min(room, saves);
+    auto room = [&] {
+      return Line.size() + Up.size() < LineWidth ? (LineWidth - Line.size() - Up.size()) / Save.size() : 0;
+    };
+    // A first run that is asked for and does not fit goes on the next line, after a restore.
+    if (most != AsManyAsFit && room() < std::min(most, saves)) Break(JointStyle::SaveRestore);
+    size_t first = std::min({room(), saves, most});
     Append(Repeat(Save, first));
     saves -= first;
     if (saves == 0) return;
@@ -297,6 +313,9 @@ void StreamWriter::WriteLineEnd() {
   Line.clear();
   LastWrapped = false;
   WrapIsTheBreak = false;
+  if (ScheduledLeft > 0) --ScheduledLeft;
+  size_t next = Schedule.size() - ScheduledLeft;
+  LineWidth = ScheduledLeft > 0 ? std::clamp<size_t>(Schedule[next], NarrowestWidth, StreamLineLimit) : BaseWidth;
 }
 
 void StreamWriter::NoteScrolls(uint64_t before) {

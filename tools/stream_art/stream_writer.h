@@ -36,6 +36,9 @@ class StreamWriter {
   static constexpr size_t NarrowestWidth = 32;
   void SetWidth(size_t width);  // NarrowestWidth..255
   size_t Width() const { return LineWidth; }
+  // Widths for the lines from the current one on, one each; then the width set before.
+  void ScheduleWidths(const std::vector<size_t>& widths);
+  bool OnScheduledLine() const { return ScheduledLeft > 0; }
   void SetJoint(JointStyle style) { Joint = style; }
   bool Relative() const { return !ScreenKnown; }
 
@@ -67,10 +70,12 @@ class StreamWriter {
   void Saves(size_t count);
   // Ends the line here with a joint of the given style.
   void EndLine(JointStyle style);
-  // A long pause: as many saves as fit at the end of the line, then whole lines of exactly 24
-  // saves and "\e[A" (75 bytes), the rest at the start of the next line. The cursor is left in
-  // column 1 of the row it was on.
-  void Pause(size_t saves);
+  // A long pause: as many saves as fit at the end of the line (or first of them, after a
+  // restore at the start of the next line when they do not fit), then
+  // whole lines of exactly 24 saves and "\e[A" (75 bytes), the rest at the start of the next
+  // line. The cursor is left in column 1 of the row it was on.
+  static constexpr size_t AsManyAsFit = static_cast<size_t>(-1);
+  void Pause(size_t saves, size_t first = AsManyAsFit);
   // Ends the line with the unfinished fragment, which the line end drops, and begins the next
   // with "\e[A", so that a move right takes the drawing on in the same row.
   void CutJoint(const std::string& fragment);
@@ -98,6 +103,9 @@ class StreamWriter {
   std::array<bool, ScreenCells> Known{};
   bool ScreenKnown;
   size_t LineWidth = 75;
+  size_t BaseWidth = 75;
+  std::vector<size_t> Schedule;
+  size_t ScheduledLeft = 0;  // scheduled lines still to come, the current one among them
   JointStyle Joint = JointStyle::MoveUp;
   std::vector<std::string> Done;
   std::string Line;

@@ -101,6 +101,8 @@ TEST(StreamArt, TallPictureScrollsInAndEndsShowingItsLastRows) {
            {"stream T\nclear yes\nend 255D\npicture p p.art\nscroll p\n", 75},
            {"stream T\nclear yes\nend 0m\nwidth 40\njoint save\npicture p p.art\nscroll p\n", 40},
            {"stream T\nclear yes\nend 255D\npicture p p.art\nscroll p long 255 8\n", 255},
+           // the last row's row break comes before the next step, which here ends on row 24
+           {"stream T\nclear yes\nend 255D\npicture p p.art\nscroll p\ncursor 24 1\n", 75},
        }) {
     SCOPED_TRACE(test.Recipe);
     ComposedStream stream = Compose(test.Recipe, {{"p", picture}});
@@ -122,6 +124,16 @@ TEST(StreamArt, LongFirstLinesAreFilledAndTheCutLineEndsInsideASequence) {
   ComposedStream stream =
       Compose("stream T\nclear yes\nend 255D\npicture p p.art\nscroll p long 255 6 cut 41\n", {{"p", picture}});
   for (size_t n = 0; n < 5; ++n) EXPECT_GE(stream.Lines[n].size(), 240u) << "line " << n + 1;
+  // Each long line may have a width of its own.
+  ComposedStream widths =
+      Compose("stream T\nclear yes\nend 255D\npicture p p.art\nscroll p long 250,130,200\n", {{"p", picture}});
+  EXPECT_LE(widths.Lines[0].size(), 250u);
+  EXPECT_GT(widths.Lines[0].size(), 200u);
+  EXPECT_LE(widths.Lines[1].size(), 130u);
+  EXPECT_GT(widths.Lines[1].size(), 100u);
+  EXPECT_LE(widths.Lines[2].size(), 200u);
+  EXPECT_GT(widths.Lines[2].size(), 170u);
+  EXPECT_LE(widths.Lines[3].size(), 75u);
   for (size_t n = 8; n < stream.Lines.size(); ++n) EXPECT_LE(stream.Lines[n].size(), 75u) << "line " << n + 1;
   StreamFormatCheck check = CheckStreamFormat(stream.Lines);
   ASSERT_EQ(check.Notes.size(), 1u);  // the one unfinished sequence
@@ -133,7 +145,7 @@ TEST(StreamArt, LongFirstLinesAreFilledAndTheCutLineEndsInsideASequence) {
 TEST(StreamArt, PauseIsWholeLinesOfTwentyFourSavesAndAMoveUp) {
   ArtPicture picture = BusyPicture(12);
   ComposedStream stream = Compose(
-      "stream T\nclear yes\nend 255D\npicture p p.art\ndraw p\ncursor 13 20\npause 1000\ntext 14 5 14 1 \"after\"\n",
+      "stream T\nclear yes\nend 255D\npicture p p.art\ndraw p\ncursor 13 20\npause 1000 first 3\ntext 14 5 14 1 \"after\"\n",
       {{"p", picture}});
   size_t whole = 0;
   const std::string wholeLine = [] {
@@ -144,11 +156,19 @@ TEST(StreamArt, PauseIsWholeLinesOfTwentyFourSavesAndAMoveUp) {
   for (const std::string& line : stream.Lines) {
     if (line == wholeLine) ++whole;
   }
-  EXPECT_GE(whole, 40u);
+  // 3 saves at the end of the line before, 41 whole lines, the other 13 at the next one's start.
+  EXPECT_EQ(whole, 41u);
   StreamStatistics statistics = AnalyseStream(stream.Lines);
   ASSERT_EQ(statistics.Pauses.size(), 1u);
   EXPECT_EQ(statistics.Pauses[0].Saves, 1000u);
   EXPECT_EQ(statistics.Pauses[0].WholeLines, whole);
+  const std::string& before = stream.Lines[statistics.Pauses[0].FirstLine - 1];
+  EXPECT_EQ(before.substr(before.size() - 12), "\x1b[s\x1b[s\x1b[s\x1b[A");
+  EXPECT_NE(before.substr(before.size() - 15, 3), "\x1b[s");
+  const std::string& after = stream.Lines[statistics.Pauses[0].LastLine - 1];
+  size_t leading = 0;
+  while (after.compare(leading * 3, 3, "\x1b[s") == 0) ++leading;
+  EXPECT_EQ(leading, 13u);
 
   // The whole lines keep the cursor in column 1 of the row the pause began on.
   std::vector<std::string> upToPause;
