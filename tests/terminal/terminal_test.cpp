@@ -126,12 +126,17 @@ TEST_F(Terminal, GivesTheTerminalBackAfterSignalsFromOutside) {
   // Each signal that ends a run, with the exit code the pane's shell reports for it: the
   // power-offs end with 128 + the signal through the exit procedures, a crash signal by the
   // signal itself after the terminal was given back (in a sanitizer build the sanitizer's own
-  // handler, which ours passes the crash on to, ends it with its own code: any code will do).
+  // handler, which ours passes the crash on to, ends it with its own code).
+#ifdef VMQ_SANITIZED
+  const char* crashExit = "exit=";
+#else
+  const char* crashExit = "exit=139";
+#endif
   struct Case {
     const char* Signal;
     const char* Exit;
   };
-  for (const Case& c : {Case{"TERM", "exit=143"}, Case{"INT", "exit=130"}, Case{"SEGV", "exit="}}) {
+  for (const Case& c : {Case{"TERM", "exit=143"}, Case{"INT", "exit=130"}, Case{"SEGV", crashExit}}) {
     SCOPED_TRACE(c.Signal);
     Shell("rm -f " + Quote(directory + "/exit.txt") + " " + Quote(directory + "/after.txt"));
     StartMagazine();
