@@ -200,7 +200,8 @@ TEST_F(ReviewViewer, FileFailuresEndWithTheirErrorAndKeepTheHeader) {
 TEST_F(ReviewViewer, NewkrvNineIsTheClosingScreenWithoutTheReviewFile) {
   rig.RemoveFile("KRV.DAT");
   rig.Start(Newkrv, "9");
-  ASSERT_TRUE(rig.WaitForText("Press any key to continue...", 25));
+  // The prompt's last "." is a figure's blank from its second step on.
+  ASSERT_TRUE(rig.WaitForText("Press any key to continue..", 25));
   ASSERT_TRUE(rig.WaitForInputWait());
   EXPECT_TRUE(rig.Running());
   auto cells = Unpacked(&ClosingScreen);
