@@ -31,133 +31,11 @@
 #include <sstream>
 
 #include "platform/host/cp437.h"
+#include "tools/common/source_text.h"
 
 namespace {
 
-struct SourceLine {
-  int Number;
-  std::string_view Text;
-};
-
-std::vector<SourceLine> SplitLines(std::string_view text) {
-  std::vector<SourceLine> lines;
-  int number = 1;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back({number++, line});
-    start = end + 1;
-  }
-  return lines;
-}
-
-// Decodes UTF-8; each byte of an ill-formed sequence gives BadUtf8.
-constexpr char32_t BadUtf8 = 0xFFFFFFFF;
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      out.push_back(byte);
-      ++i;
-      continue;
-    }
-    int extra = (byte >> 5) == 6 ? 1 : (byte >> 4) == 14 ? 2 : (byte >> 3) == 30 ? 3 : 0;
-    char32_t value = byte & (0x3F >> extra);
-    bool good = extra > 0 && i + static_cast<size_t>(extra) < text.size();
-    for (int k = 1; good && k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      good = (next & 0xC0) == 0x80;
-      value = (value << 6) | (next & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (!good || value < smallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-      out.push_back(BadUtf8);
-      ++i;
-      continue;
-    }
-    out.push_back(value);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
-std::string EncodeUtf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
-// How a character is named in a message: printable ones in quotes, all with their code point.
-std::string DescribeCharacter(char32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return code;
-  return "'" + EncodeUtf8(c) + "' (" + code + ")";
-}
-
-std::string_view Trim(std::string_view s) {
-  size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  size_t last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
-// A line of the head without its comment, trimmed.
-std::string_view HeadContent(std::string_view line) {
-  size_t hash = line.find('#');
-  if (hash != std::string_view::npos) line = line.substr(0, hash);
-  return Trim(line);
-}
-
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
-std::optional<int> SmallNumber(std::string_view word) {
-  if (word.empty() || word.size() > 3) return std::nullopt;
-  int value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-bool IsIdentifier(std::string_view word) {
-  if (word.empty()) return false;
-  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-  if (!letter(word[0])) return false;
-  for (char c : word)
-    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
-}
+std::optional<int> SmallNumber(std::string_view word) { return ::SmallNumber(word, 3); }
 
 class SourceReader {
  public:
@@ -298,8 +176,8 @@ class SourceReader {
   }
 
   void ReadRow(int row, std::string_view glyphText, std::string_view colourText) {
-    std::vector<char32_t> glyphs = DecodeUtf8(glyphText);
-    std::vector<char32_t> keys = DecodeUtf8(colourText);
+    std::vector<char32_t> glyphs = DecodeUtf8Characters(glyphText);
+    std::vector<char32_t> keys = DecodeUtf8Characters(colourText);
     while (!keys.empty() && keys.back() == U' ') keys.pop_back();
 
     if (glyphs.size() > static_cast<size_t>(ScreenColumns))

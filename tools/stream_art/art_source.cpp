@@ -26,110 +26,11 @@
 #include <sstream>
 
 #include "platform/host/cp437.h"
+#include "tools/common/source_text.h"
 
 namespace {
 
-struct SourceLine {
-  int Number;
-  std::string_view Text;
-};
-
-std::vector<SourceLine> SplitLines(std::string_view text) {
-  std::vector<SourceLine> lines;
-  int number = 1;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back({number++, line});
-    start = end + 1;
-  }
-  return lines;
-}
-
-constexpr char32_t BadUtf8 = 0xFFFFFFFF;
-
-std::vector<char32_t> DecodeRow(std::string_view text) {
-  std::vector<char32_t> out;
-  while (!text.empty()) {
-    Utf8Character c = DecodeUtf8Character(text);
-    if (c.State == Utf8Character::Status::Complete) {
-      out.push_back(c.CodePoint);
-      text.remove_prefix(c.Length);
-    } else {
-      out.push_back(BadUtf8);
-      text.remove_prefix(c.Length > 0 ? c.Length : 1);
-    }
-  }
-  return out;
-}
-
-std::string DescribeCharacter(char32_t c) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == BadUtf8) return code;
-  std::string text;
-  char32_t value = c;
-  if (value < 0x80) {
-    text += static_cast<char>(value);
-  } else if (value < 0x800) {
-    text += static_cast<char>(0xC0 | (value >> 6));
-    text += static_cast<char>(0x80 | (value & 0x3F));
-  } else if (value < 0x10000) {
-    text += static_cast<char>(0xE0 | (value >> 12));
-    text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (value & 0x3F));
-  } else {
-    return code;
-  }
-  return "'" + text + "' (" + code + ")";
-}
-
-std::string_view Trim(std::string_view s) {
-  size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  size_t last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
-std::string_view HeadContent(std::string_view line) {
-  size_t hash = line.find('#');
-  if (hash != std::string_view::npos) line = line.substr(0, hash);
-  return Trim(line);
-}
-
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
-std::optional<int> Number(std::string_view word) {
-  if (word.empty() || word.size() > 4) return std::nullopt;
-  int value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-bool IsIdentifier(std::string_view word) {
-  if (word.empty()) return false;
-  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-  if (!letter(word[0])) return false;
-  for (char c : word)
-    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
-}
+std::optional<int> Number(std::string_view word) { return SmallNumber(word, 4); }
 
 // The glyphs a stream may carry: printable ASCII, 80h..FEh and the two triangles.
 bool IsStreamGlyph(uint8_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0x80 && code <= 0xFE) || code == 0x10 || code == 0x11; }
@@ -256,8 +157,8 @@ class ArtReader {
   }
 
   void ReadRow(int row, std::string_view glyphText, std::string_view colourText) {
-    std::vector<char32_t> glyphs = DecodeRow(glyphText);
-    std::vector<char32_t> keys = DecodeRow(colourText);
+    std::vector<char32_t> glyphs = DecodeUtf8Characters(glyphText);
+    std::vector<char32_t> keys = DecodeUtf8Characters(colourText);
     if (glyphs.size() > static_cast<size_t>(ArtColumns))
       AtCell(row, ArtColumns + 1, "the glyph row is " + std::to_string(glyphs.size()) + " characters long; a row has 80");
     if (keys.size() > static_cast<size_t>(ArtColumns))
