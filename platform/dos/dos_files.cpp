@@ -9,7 +9,6 @@
 
 #include "platform/bios/keyboard_bios.h"
 #include "platform/dos/dos.h"
-#include "platform/runtime/runtime.h"
 
 namespace {
 

@@ -19,6 +19,15 @@ std::vector<SourceLine> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::vector<SourceLine> TakeLinesUntil(const std::vector<SourceLine>& lines, size_t& index, std::string_view closing) {
+  std::vector<SourceLine> taken;
+  for (; index < lines.size(); ++index) {
+    if (lines[index].Text == closing) break;
+    taken.push_back(lines[index]);
+  }
+  return taken;
+}
+
 std::vector<char32_t> DecodeUtf8Characters(std::string_view text) {
   std::vector<char32_t> characters;
   while (!text.empty()) {

@@ -12,6 +12,9 @@ struct SourceLine {
   std::string_view Text;  // without its line end (LF, or CR LF)
 };
 std::vector<SourceLine> SplitLines(std::string_view text);
+// The lines from index up to the one that is exactly the closing word; index is left on the
+// closing line (or past the end when there is none).
+std::vector<SourceLine> TakeLinesUntil(const std::vector<SourceLine>& lines, size_t& index, std::string_view closing);
 
 // Each character of the text; what is not UTF-8 gives BadUtf8, once for each piece skipped.
 inline constexpr char32_t BadUtf8 = 0xFFFFFFFF;

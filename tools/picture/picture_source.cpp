@@ -48,13 +48,13 @@ class SourceReader {
     size_t index = ReadHead();
     if (index >= Lines.size()) return std::move(Result);
     int glyphsLine = Lines[index].Number;
-    std::vector<SourceLine> glyphs = TakeLayer(++index, "colours");
+    std::vector<SourceLine> glyphs = TakeLinesUntil(Lines, ++index, "colours");
     if (index >= Lines.size()) {
       AtLine(glyphsLine, "the glyph layer is not closed by a line \"colours\"");
       return std::move(Result);
     }
     int coloursLine = Lines[index].Number;
-    std::vector<SourceLine> colours = TakeLayer(++index, "end");
+    std::vector<SourceLine> colours = TakeLinesUntil(Lines, ++index, "end");
     if (index >= Lines.size()) {
       AtLine(coloursLine, "the colour layer is not closed by a line \"end\"");
       return std::move(Result);
@@ -155,16 +155,6 @@ class SourceReader {
       return;
     }
     Legend[key] = static_cast<uint8_t>(*foreground | (*background << 4));
-  }
-
-  // The lines from index up to the closing word; index is left on the closing line.
-  std::vector<SourceLine> TakeLayer(size_t& index, std::string_view closing) {
-    std::vector<SourceLine> layer;
-    for (; index < Lines.size(); ++index) {
-      if (Lines[index].Text == closing) break;
-      layer.push_back(Lines[index]);
-    }
-    return layer;
   }
 
   void CheckRowCount(size_t count, const char* layer) {
