@@ -19,6 +19,7 @@
 #include "shell/list_menu.h"
 #include "shell/menu_dispatch.h"
 #include "shell/menu_tables.h"
+#include "shell/music_control.h"
 
 int16_t CurrentMenu = 1;
 
@@ -107,8 +108,13 @@ void MagazineMain() {
   AddExitProcedure(StopMusicAtExit);
   AddExitProcedure(RestoreChildProgramsAtPowerOff);
 
+  CurrentDevice = PcSpeakerDevice;
+  SongTitle = SongTable[0].Title;
+  FillDeviceNameTable();
   ChosenColor = 8;
   InitOverlayManager("Vmq#1.OVR");
+  MixRate = 10000;
+  ChannelVolume = 255;
   SetOverlayHandlers(OverlayHandlers{ShowOverlayScreen, nullptr});
   FadeOutPalette();
   SetVideoMode(3);
