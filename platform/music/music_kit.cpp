@@ -1,6 +1,8 @@
 // The music kit's operations without a player behind them yet: a module is checked and taken as
 // playing, but nothing is heard. The player over the host's sound replaces this.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/music/module_format.h"
@@ -45,4 +47,9 @@ void PlayModule(PlayModuleStatus& status, SoundDeviceCode, uint16_t, uint16_t, u
 
 void StopModule() { Playing = false; }
 
-bool HostAudioOpen() { return false; }
+// Until the player reaches the host's sound only a recording counts as host audio, so that the
+// devices that need it can be tried.
+bool HostAudioOpen() {
+  const char* audio = std::getenv("VMQ_AUDIO");
+  return audio != nullptr && std::strncmp(audio, "wav:", 4) == 0;
+}
