@@ -21,7 +21,7 @@ enum class DrawOrder {
 };
 
 struct RecipeStep {
-  enum class Kind { Width, Joint, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor };
+  enum class Kind { Width, Joint, Pad, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours };
   Kind StepKind = Kind::Width;
   int Line = 0;  // of the recipe
 
@@ -38,6 +38,8 @@ struct RecipeStep {
   bool Wipe = false;     // undrawn cells are drawn blank black
   std::vector<size_t> LongWidths;  // Scroll: the widths of its first lines, one each
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
+  bool CutWhereFull = false;  // ... the line that fills up there, not the first change
+  bool ReturnEachRow = false;  // Scroll: every row but the last ends with "\e[0m\e[255D"
   int Height = 0;    // Frames: rows of one frame
   size_t Hold = 0;   // Frames: saves after each frame
 
@@ -49,7 +51,8 @@ struct RecipeStep {
   int PerLine = 1;
   int RestEvery = 0;
 
-  size_t Count = 0;  // Width: bytes; Pause, Wait: saves
+  size_t Count = 0;  // Width, Pad: bytes; Pause, Wait: saves
+  std::vector<int> Colours;  // Colours: the parameters
   size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;
 };
