@@ -33,7 +33,7 @@ class Shuffler {
 class Composer {
  public:
   Composer(const Recipe& recipe, const std::map<std::string, ArtPicture>& pictures)
-      : TheRecipe(recipe), Pictures(pictures), Writer(recipe.OwnClear) {}
+      : TheRecipe(recipe), Pictures(pictures), Writer(recipe.OwnClear, recipe.ClearedBefore) {}
 
   ComposedStream Run() {
     for (const RecipeStep& step : TheRecipe.Steps) {
@@ -50,7 +50,10 @@ class Composer {
       switch (step.StepKind) {
         case RecipeStep::Kind::Width: Writer.SetWidth(step.Count); break;
         case RecipeStep::Kind::Joint: Writer.SetJoint(step.Joint); break;
-        case RecipeStep::Kind::Pad: Writer.AddPadding(step.Count); break;
+        case RecipeStep::Kind::Pad:
+          if (step.InGaps) Writer.AddGapPadding(step.Count);
+          else Writer.AddPadding(step.Count);
+          break;
         case RecipeStep::Kind::Return: Writer.ReturnToColumnOne(); break;
         case RecipeStep::Kind::Colours: Colours(step); break;
         case RecipeStep::Kind::Scroll:

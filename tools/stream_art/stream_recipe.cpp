@@ -6,7 +6,10 @@
 //   stream Vuno3Anim1          the stream's name; the file is vuno3_anim1.ans
 //   clear yes                  yes: the first line begins "\e[40m\e[2J"; no: the stream draws
 //                              over the screen as it finds it, from wherever the cursor stands
-//                              (relative moves only)
+//                              (relative moves only); done: no clear of its own, but the
+//                              program has cleared the screen and reset the colours before it
+//                              ("\e[2J\e[0m"), so it draws on a known blank screen from the top
+//                              left
 //   end 0m                     the last line ends "\e[0m" (0m) or "\e[0m\e[255D" (255D)
 //   picture bells bells.art    a picture source (.art, or a .pic of 25 rows) under a key, its
 //                              path relative to the recipe
@@ -16,9 +19,10 @@
 //   joint up                   how a line that fills up in the middle of the drawing goes on:
 //                              up: "\e[A" at its end and a move right in the next line;
 //                              save: "\e[s" at its end and "\e[u" at the start of the next
-//   pad N                      N blanks more, drawn at the ends of the rows that follow where a
+//   pad N [gaps]               N blanks more, drawn at the ends of the rows that follow where a
 //                              line end comes next and the cells show blank already (never in
-//                              column 80): the picture stays as it is, the stream gets longer
+//                              column 80), or with "gaps" in the gaps that the drawing would
+//                              move over: the picture stays as it is, the stream gets longer
 //
 // Steps, in drawing order:
 //   scroll KEY [rows A B] [long BYTES LINES | long W1,W2,..] [cut ROW [full]] [wipe] [return]
@@ -147,11 +151,12 @@ class RecipeParser {
         Result.Name = TakeName();
       } else if (verb == "clear") {
         cleared = true;
-        std::string value = TakeWord("yes or no");
-        if (value == "yes" || value == "no") {
+        std::string value = TakeWord("yes, no or done");
+        if (value == "yes" || value == "no" || value == "done") {
           Result.OwnClear = value == "yes";
+          Result.ClearedBefore = value == "done";
         } else if (!value.empty()) {
-          Fail("clear is yes or no");
+          Fail("clear is yes, no or done");
         }
       } else if (verb == "end") {
         ended = true;
@@ -367,6 +372,7 @@ class RecipeParser {
     } else if (verb == "pad") {
       step.StepKind = RecipeStep::Kind::Pad;
       step.Count = static_cast<size_t>(TakeNumber("a number of bytes", 1, 60000));
+      step.InGaps = TakeKeyword("gaps");
     } else if (verb == "return") {
       step.StepKind = RecipeStep::Kind::Return;
     } else if (verb == "colours") {

@@ -39,7 +39,8 @@ struct RecipeStep {
   std::vector<size_t> LongWidths;  // Scroll: the widths of its first lines, one each
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
   bool CutWhereFull = false;  // ... the line that fills up there, not the first change
-  bool ReturnEachRow = false;  // Scroll: every row but the last ends with "\e[0m\e[255D"
+  bool ReturnEachRow = false;
+  bool InGaps = false;  // Pad: in the gaps of the drawing, not at the ends of rows  // Scroll: every row but the last ends with "\e[0m\e[255D"
   int Height = 0;    // Frames: rows of one frame
   size_t Hold = 0;   // Frames: saves after each frame
 
@@ -67,6 +68,7 @@ struct Recipe {
   std::string Path;
   std::string Name;
   bool OwnClear = true;
+  bool ClearedBefore = false;  // "clear done": the program has cleared the screen before it
   std::string Closing;  // StreamClosingWithReturn or StreamClosing
   std::vector<RecipePicture> Pictures;
   std::vector<RecipeStep> Steps;

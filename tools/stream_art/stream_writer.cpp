@@ -133,9 +133,11 @@ std::string Repeat(const std::string& piece, size_t times) {
 
 bool CellsLookSame(VideoCell a, VideoCell b) { return LooksSame(a, b); }
 
-StreamWriter::StreamWriter(bool ownClear) : ScreenKnown(ownClear) {
+StreamWriter::StreamWriter(bool ownClear, bool clearedBefore) : ScreenKnown(ownClear || clearedBefore) {
   if (ownClear) {
     Append(StreamOpening);
+    Known.fill(true);
+  } else if (clearedBefore) {
     Known.fill(true);
   } else {
     Append(StreamClosing);  // the colours the screen was left with are not known
@@ -212,7 +214,9 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
     Break(Joint);
     row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);  // the joint scrolled the row up
   }
-  Append(move);
+  std::string padded = PaddedMove(row, column, move, colour.size() + 1);
+  GapPaddingLeft -= padded.size() - move.size();
+  Append(padded);
   Append(colour);
   Known[static_cast<size_t>((ModelRow() - 1) * ScreenColumns + ModelColumn() - 1)] = true;
   uint64_t wrapsBefore = Model.Screen().LastColumnCells;
@@ -308,6 +312,29 @@ void StreamWriter::WriteColours(const std::vector<int>& parameters) {
   std::string sequence = SequenceOf(parameters);
   if (!Fits(sequence.size())) Break(Joint);
   Append(sequence);
+}
+
+std::string StreamWriter::PaddedMove(int row, int column, const std::string& move, size_t after) const {
+  int fromColumn = ModelColumn();
+  if (GapPaddingLeft == 0 || !ScreenKnown || row != ModelRow() || column <= fromColumn) return move;
+  uint8_t attribute = Attribute();
+  for (int c = fromColumn; c < column; ++c)
+    if (!Shows(row, c, ' ', attribute)) return move;
+  // Some of the gap drawn as the blanks it shows already, the rest moved over.
+  int gap = column - fromColumn;
+  std::string best = move;
+  size_t bestAdded = 0;
+  for (int blanks = 1; blanks <= gap; ++blanks) {
+    std::string padded = std::string(static_cast<size_t>(blanks), ' ') + (blanks < gap ? Count('C', gap - blanks) : "");
+    if (padded.size() <= move.size()) continue;
+    size_t added = padded.size() - move.size();
+    if (added > GapPaddingLeft || !Fits(padded.size() + after)) break;
+    if (added > bestAdded) {
+      best = padded;
+      bestAdded = added;
+    }
+  }
+  return best;
 }
 
 void StreamWriter::Pad() {

@@ -30,8 +30,10 @@ class StreamWriter {
   // With ownClear the first line begins "\e[40m\e[2J" and the whole screen is known to be
   // blank. Without, the stream draws over a screen it knows nothing of, from a cursor it does
   // not know: it uses relative moves only, and joins lines with "\e[A" at the start of the
-  // next line, which is right on any row.
-  explicit StreamWriter(bool ownClear);
+  // next line, which is right on any row. With clearedBefore the program has cleared the screen
+  // and reset the colours before the stream (its "\e[2J\e[0m"): the stream writes no clear of
+  // its own but knows the blank screen and the cursor at the top left.
+  explicit StreamWriter(bool ownClear, bool clearedBefore = false);
 
   static constexpr size_t NarrowestWidth = 32;
   void SetWidth(size_t width);  // NarrowestWidth..255
@@ -76,11 +78,13 @@ class StreamWriter {
   // line. The cursor is left in column 1 of the row it was on.
   static constexpr size_t AsManyAsFit = static_cast<size_t>(-1);
   void Pause(size_t saves, size_t first = AsManyAsFit);
-  // Blanks added at the ends of rows from here on, where a line end follows and the cells show
-  // blank in the colours in force already (never in column 80): they change nothing on the
-  // screen and only lengthen the stream, as many in each line as it has room for.
+  // Blanks added from here on where the cells show blank in the colours in force already: at the
+  // ends of rows where a line end follows (never in column 80), or in the gaps that a move right
+  // would step over. They change nothing on the screen and only lengthen the stream, as many in
+  // each place as the line has room for.
   void AddPadding(size_t bytes) { PaddingLeft += bytes; }
-  size_t UnusedPadding() const { return PaddingLeft; }
+  void AddGapPadding(size_t bytes) { GapPaddingLeft += bytes; }
+  size_t UnusedPadding() const { return PaddingLeft + GapPaddingLeft; }
   // "\e[0m\e[255D": the colours back to light grey on black and the cursor to column 1.
   void ReturnToColumnOne();
   // A colour sequence as it stands, parameters 0, 1, 30..37, 39, 40..47.
@@ -113,6 +117,9 @@ class StreamWriter {
   int ModelColumn() const { return Model.Screen().Column + 1; }
   void NoteScrolls(uint64_t before);
   void Pad();
+  // The move to a cell further right in the same row with some of the gap drawn as the blanks
+  // it shows already, as far as the padding and the line allow.
+  std::string PaddedMove(int row, int column, const std::string& move, size_t after) const;
 
   StreamScreen Model;
   std::array<bool, ScreenCells> Known{};
@@ -128,5 +135,6 @@ class StreamWriter {
   bool LastWrapped = false;     // the last byte drawn was in column 80
   bool WrapIsTheBreak = false;  // and a row break was asked for just after it
   size_t PaddingLeft = 0;
+  size_t GapPaddingLeft = 0;
   bool CutArmed = false;
 };
