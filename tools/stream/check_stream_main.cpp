@@ -44,6 +44,16 @@ void PrintReport(const StreamSource& source, const StreamStatistics& s) {
   std::printf("  joints: %zu row breaks, %zu moves up, %zu save and restore\n", s.RowBreakJoints, s.MoveUpJoints,
               s.SaveRestoreJoints);
   std::printf("  sequences split between two device writes %zu\n", s.SequencesAcrossWrites);
+  std::printf("  cursor positions %llu, moves left %llu, cells drawn over with something else %llu\n",
+              static_cast<unsigned long long>(s.Measure(StreamMeasure::CursorPositions)),
+              static_cast<unsigned long long>(s.Measure(StreamMeasure::MovesLeft)),
+              static_cast<unsigned long long>(s.Measure(StreamMeasure::CellsDrawnOver)));
+  std::printf("  \"\\e[0m\\e[255D\" inside %llu, \"\\e[A\" on row 1 %llu, colour sequences with 39 %llu, with four "
+              "parameters %llu\n",
+              static_cast<unsigned long long>(s.Measure(StreamMeasure::ReturnsInside)),
+              static_cast<unsigned long long>(s.Measure(StreamMeasure::UpOnFirstRow)),
+              static_cast<unsigned long long>(s.Measure(StreamMeasure::LightGreyColours)),
+              static_cast<unsigned long long>(s.Measure(StreamMeasure::FourParameterColours)));
   std::printf("  cursor at the end: column %d, row %d\n", s.EndColumn, s.EndRow);
 }
 

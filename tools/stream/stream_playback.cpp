@@ -39,6 +39,17 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+// Whether a cell drawn again shows something else: a blank shows only its background, a full
+// block only its text colour.
+bool ShowsOtherwise(VideoCell before, VideoCell after) {
+  auto look = [](VideoCell cell) -> int {
+    if (cell.Character == ' ' || cell.Character == 0x00 || cell.Character == 0xFF) return 0x1000 | ((cell.Attribute >> 4) & 7);
+    if (cell.Character == 0xDB) return 0x2000 | (cell.Attribute & 0x0F);
+    return (cell.Character << 8) | (cell.Attribute & 0x7F);
+  };
+  return look(before) != look(after);
+}
+
 bool IsWholePauseLine(const std::vector<StreamToken>& tokens) {
   size_t saves = 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
@@ -252,7 +263,7 @@ StreamStatistics AnalyseStream(const std::vector<std::string>& lines) {
         // A byte in column 80 of row 25 scrolls its own cell up a row.
         size_t moved = static_cast<size_t>(screen.Screen().RowsScrolled - scrolled) * ScreenColumns;
         VideoCell now = screen.Cells()[cell >= moved ? cell - moved : cell];
-        if (drawn[cell] && (now.Character != old.Character || now.Attribute != old.Attribute))
+        if (drawn[cell] && ShowsOtherwise(old, now))
           count(number, StreamMeasure::CellsDrawnOver);
         drawn[cell] = true;
       }
