@@ -125,7 +125,7 @@ class Composer {
   void Scroll(const RecipeStep& step, const ArtPicture& picture) {
     int first = 0, last = 0;
     if (!RowRange(step, picture, first, last)) return;
-    if (!step.LongWidths.empty()) Writer.ScheduleWidths(step.LongWidths);
+    if (!step.LongWidths.empty()) Writer.ScheduleWidths(step.LongWidths, step.LongExact);
     int screenRow = Writer.Row();
     uint64_t scrolls = Writer.RowsScrolled();
     for (int row = first; row <= last; ++row) {

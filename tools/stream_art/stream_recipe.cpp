@@ -31,7 +31,9 @@
 //       that the screen does not show already are drawn, colours change only where they
 //       differ, and a gap is a move right. long: the first LINES lines are filled up to BYTES
 //       bytes (or the first lines up to W1, W2, .. bytes, one each), going on to the next row
-//       inside the line while it is on the screen. cut: one line in picture row ROW ends
+//       inside the line while it is on the screen; with "exact" a line that fills up short of
+//       its width is brought to it by writing its moves without a count as "\e[1C" and the
+//       like, as far as it has them. cut: one line in picture row ROW ends
 //       inside its first change of the foreground alone (from column 9 on; "\e[34m" leaves
 //       "\e[34", which the line end drops), and the next begins with "\e[A" and a move right.
 //       With "full", the cut is made in the first line of picture row ROW (or after) that fills
@@ -339,6 +341,7 @@ class RecipeParser {
           size_t lines = static_cast<size_t>(TakeNumber("a number of lines", 1, 400));
           step.LongWidths.assign(lines, bytes);
         }
+        step.LongExact = TakeKeyword("exact");
       } else if (scroll && TakeKeyword("cut")) {
         step.CutRow = static_cast<int>(TakeNumber("a picture row", 1, 400));
         step.CutWhereFull = TakeKeyword("full");

@@ -37,6 +37,7 @@ struct RecipeStep {
   int StrokeLength = 0;  // 0: as long as the run of cells
   bool Wipe = false;     // undrawn cells are drawn blank black
   std::vector<size_t> LongWidths;  // Scroll: the widths of its first lines, one each
+  bool LongExact = false;          // ... each filled to its width exactly where it can be
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
   bool CutWhereFull = false;  // ... the line that fills up there, not the first change
   bool ReturnEachRow = false;

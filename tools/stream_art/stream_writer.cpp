@@ -149,8 +149,9 @@ void StreamWriter::SetWidth(size_t width) {
   if (ScheduledLeft == 0) LineWidth = BaseWidth;
 }
 
-void StreamWriter::ScheduleWidths(const std::vector<size_t>& widths) {
+void StreamWriter::ScheduleWidths(const std::vector<size_t>& widths, bool exact) {
   Schedule = widths;
+  ScheduleExact = exact;
   ScheduledLeft = widths.size();
   if (ScheduledLeft > 0) LineWidth = std::clamp<size_t>(Schedule.front(), NarrowestWidth, StreamLineLimit);
 }
@@ -337,6 +338,18 @@ std::string StreamWriter::PaddedMove(int row, int column, const std::string& mov
   return best;
 }
 
+void StreamWriter::FillTo(size_t length) {
+  // The moves without a count, last first, take the count 1: the same move, a byte longer.
+  for (size_t at = Line.size(); Line.size() < length && at >= 3;) {
+    --at;
+    char final = Line[at];
+    if ((final == 'B' || final == 'C' || final == 'D') && Line[at - 1] == '[' && Line[at - 2] == '\x1b') {
+      Line.insert(at, "1");
+      at -= 2;
+    }
+  }
+}
+
 void StreamWriter::Pad() {
   if (PaddingLeft == 0 || !ScreenKnown) return;
   bool blackened = ModelRow() == LastRow && Model.State().Background != 0;
@@ -433,6 +446,10 @@ void StreamWriter::Break(JointStyle style) {
     return;
   }
   int row = ModelRow();
+  if (ScheduleExact && OnScheduledLine()) {
+    size_t joint = style == JointStyle::MoveUp && row >= 2 ? Up.size() : Save.size() + (row == LastRow ? Up.size() : 0);
+    if (Line.size() + joint < LineWidth) FillTo(LineWidth - joint);
+  }
   if (style == JointStyle::MoveUp && row >= 2) {
     Append(Up);
     WriteLineEnd();

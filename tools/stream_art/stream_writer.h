@@ -38,8 +38,10 @@ class StreamWriter {
   static constexpr size_t NarrowestWidth = 32;
   void SetWidth(size_t width);  // NarrowestWidth..255
   size_t Width() const { return LineWidth; }
-  // Widths for the lines from the current one on, one each; then the width set before.
-  void ScheduleWidths(const std::vector<size_t>& widths);
+  // Widths for the lines from the current one on, one each; then the width set before. With
+  // exact, a line that fills up short of its width is brought to it exactly by writing moves
+  // without a count with the count 1 ("\e[C" as "\e[1C"), as far as it has such moves.
+  void ScheduleWidths(const std::vector<size_t>& widths, bool exact = false);
   bool OnScheduledLine() const { return ScheduledLeft > 0; }
   void SetJoint(JointStyle style) { Joint = style; }
   bool Relative() const { return !ScreenKnown; }
@@ -117,6 +119,7 @@ class StreamWriter {
   int ModelColumn() const { return Model.Screen().Column + 1; }
   void NoteScrolls(uint64_t before);
   void Pad();
+  void FillTo(size_t length);
   // The move to a cell further right in the same row with some of the gap drawn as the blanks
   // it shows already, as far as the padding and the line allow.
   std::string PaddedMove(int row, int column, const std::string& move, size_t after) const;
@@ -128,6 +131,7 @@ class StreamWriter {
   size_t BaseWidth = 75;
   std::vector<size_t> Schedule;
   size_t ScheduledLeft = 0;  // scheduled lines still to come, the current one among them
+  bool ScheduleExact = false;
   JointStyle Joint = JointStyle::MoveUp;
   std::vector<std::string> Done;
   std::string Line;
