@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "tools/stream_art/stream_filler.h"
+
 namespace {
 
 struct PlacedCell {
@@ -39,7 +41,7 @@ class Composer {
     for (const RecipeStep& step : TheRecipe.Steps) {
       CurrentLine = step.Line;
       bool setting = step.StepKind == RecipeStep::Kind::Width || step.StepKind == RecipeStep::Kind::Joint ||
-                     step.StepKind == RecipeStep::Kind::Pad;
+                     step.StepKind == RecipeStep::Kind::Pad || step.StepKind == RecipeStep::Kind::Fill;
       if (!setting) {
         // A scrolled picture's last row ends with a row break, like every other: the stream's
         // last line end when nothing follows, else written here.
@@ -53,6 +55,10 @@ class Composer {
         case RecipeStep::Kind::Pad:
           if (step.InGaps) Writer.AddGapPadding(step.Count);
           else Writer.AddPadding(step.Count);
+          break;
+        case RecipeStep::Kind::Fill:
+          Fill.Bytes += step.Count;
+          if (step.Longest > 0) Fill.Longest = step.Longest;
           break;
         case RecipeStep::Kind::Return: Writer.ReturnToColumnOne(); break;
         case RecipeStep::Kind::Colours: Colours(step); break;
@@ -76,6 +82,9 @@ class Composer {
       }
     }
     Result.Lines = Writer.Finish(TheRecipe.Closing);
+    std::string fillError;
+    if ((Fill.Bytes > 0 || Fill.Longest > 0) && !FillLines(Result.Lines, Writer.LineWidths(), Fill, fillError))
+      Result.Errors.push_back(TheRecipe.Path + ": " + fillError);
     if (Writer.UnusedPadding() > 0) {
       CurrentLine = 0;
       Result.Errors.push_back(TheRecipe.Path + ": " + std::to_string(Writer.UnusedPadding()) +
@@ -339,6 +348,7 @@ class Composer {
   ComposedStream Result;
   int CurrentLine = 0;
   bool AfterScroll = false;
+  LineFill Fill;
 };
 
 }  // namespace

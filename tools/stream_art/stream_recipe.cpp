@@ -23,6 +23,11 @@
 //                              line end comes next and the cells show blank already (never in
 //                              column 80), or with "gaps" in the gaps that the drawing would
 //                              move over: the picture stays as it is, the stream gets longer
+//   fill N [longest W]         N bytes more in the finished lines that have room, by writing
+//                              sequences in longer forms that do the same ("\e[C" as "\e[1C",
+//                              "\e[H" as "\e[1H", "\e[34m" as "\e[34;34m"); with longest, one
+//                              line is brought to W bytes first (its bytes among the N), and no
+//                              line is filled past W
 //
 // Steps, in drawing order:
 //   scroll KEY [rows A B] [long BYTES LINES | long W1,W2,..] [cut ROW [full]] [wipe] [return]
@@ -376,6 +381,10 @@ class RecipeParser {
       step.StepKind = RecipeStep::Kind::Pad;
       step.Count = static_cast<size_t>(TakeNumber("a number of bytes", 1, 60000));
       step.InGaps = TakeKeyword("gaps");
+    } else if (verb == "fill") {
+      step.StepKind = RecipeStep::Kind::Fill;
+      step.Count = static_cast<size_t>(TakeNumber("a number of bytes", 1, 60000));
+      if (TakeKeyword("longest")) step.Longest = static_cast<size_t>(TakeNumber("a line length", 1, 255));
     } else if (verb == "return") {
       step.StepKind = RecipeStep::Kind::Return;
     } else if (verb == "colours") {

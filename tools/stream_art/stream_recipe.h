@@ -21,7 +21,7 @@ enum class DrawOrder {
 };
 
 struct RecipeStep {
-  enum class Kind { Width, Joint, Pad, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours };
+  enum class Kind { Width, Joint, Pad, Fill, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours };
   Kind StepKind = Kind::Width;
   int Line = 0;  // of the recipe
 
@@ -53,7 +53,8 @@ struct RecipeStep {
   int PerLine = 1;
   int RestEvery = 0;
 
-  size_t Count = 0;  // Width, Pad: bytes; Pause, Wait: saves
+  size_t Count = 0;  // Width, Pad, Fill: bytes; Pause, Wait: saves
+  size_t Longest = 0;  // Fill: a line to bring to this length
   std::vector<int> Colours;  // Colours: the parameters
   size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;

@@ -388,6 +388,7 @@ void StreamWriter::WriteLineEnd() {
   Model.Play("\r\n");
   NoteScrolls(before);
   Done.push_back(Line);
+  DoneWidths.push_back(LineWidth);
   Line.clear();
   LastWrapped = false;
   WrapIsTheBreak = false;

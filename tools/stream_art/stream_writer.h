@@ -101,6 +101,8 @@ class StreamWriter {
   void CutJoint(const std::string& fragment);
 
   size_t LinesDone() const { return Done.size(); }
+  // The width each line was written to, the last one's among them once it is finished.
+  const std::vector<size_t>& LineWidths() const { return DoneWidths; }
   bool LastByteWrapped() const { return LastWrapped; }
   uint64_t RowsScrolled() const { return Model.Screen().RowsScrolled; }
   size_t LineLength() const { return Line.size(); }
@@ -134,6 +136,7 @@ class StreamWriter {
   bool ScheduleExact = false;
   JointStyle Joint = JointStyle::MoveUp;
   std::vector<std::string> Done;
+  std::vector<size_t> DoneWidths;
   std::string Line;
   bool PendingBreak = false;
   bool LastWrapped = false;     // the last byte drawn was in column 80
