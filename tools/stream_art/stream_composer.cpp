@@ -159,7 +159,7 @@ class Composer {
 
   void ScrollRow(const RecipeStep& step, const ArtPicture& picture, int row, int& screenRow, bool wipe) {
     bool cut = step.CutRow == row && !step.CutWhereFull;
-    if (step.CutRow == row && step.CutWhereFull) Writer.CutWhereFull();
+    if (step.CutRow == row && step.CutWhereFull) Writer.CutWhereFull(step.CutParameter);
     int drawn = 0;
     // On a screen the stream did not clear, a line end on row 25 may scroll the row being drawn
     // up by one; the model sees it, and the row goes on where it went.

@@ -30,7 +30,7 @@
 //                              line is filled past W
 //
 // Steps, in drawing order:
-//   scroll KEY [rows A B] [long BYTES LINES | long W1,W2,..] [cut ROW [full]] [wipe] [return]
+//   scroll KEY [rows A B] [long BYTES LINES | long W1,W2,.. [exact]] [cut ROW [full [FG]]] [wipe] [return]
 //       the picture's rows one after another, from the cursor's row down, each row ended by a
 //       row break (on row 25 the screen scrolls): a tall picture scrolls in. Only the cells
 //       that the screen does not show already are drawn, colours change only where they
@@ -42,7 +42,8 @@
 //       inside its first change of the foreground alone (from column 9 on; "\e[34m" leaves
 //       "\e[34", which the line end drops), and the next begins with "\e[A" and a move right.
 //       With "full", the cut is made in the first line of picture row ROW (or after) that fills
-//       up just where the foreground alone changes. wipe: undrawn cells are drawn blank black
+//       up just where the foreground alone changes; with "full 34" in the first that "\e[34"
+//       brings to its width exactly, whatever comes next. wipe: undrawn cells are drawn blank black
 //       where the screen shows something else. return: every row but the last ends with
 //       "\e[0m\e[255D" before its row break.
 //   draw KEY [rows A B] [at ROW COL] [order ORDER] [strokes N] [wipe]
@@ -350,6 +351,8 @@ class RecipeParser {
       } else if (scroll && TakeKeyword("cut")) {
         step.CutRow = static_cast<int>(TakeNumber("a picture row", 1, 400));
         step.CutWhereFull = TakeKeyword("full");
+        if (step.CutWhereFull && More() && Integer(Words[Next]))
+          step.CutParameter = static_cast<int>(TakeNumber("a foreground parameter", 30, 37));
       } else if (scroll && TakeKeyword("return")) {
         step.ReturnEachRow = true;
       } else if (frames && TakeKeyword("hold")) {

@@ -40,6 +40,7 @@ struct RecipeStep {
   bool LongExact = false;          // ... each filled to its width exactly where it can be
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
   bool CutWhereFull = false;  // ... the line that fills up there, not the first change
+  int CutParameter = 0;       // ... and only inside a change to this foreground (34), or any
   bool ReturnEachRow = false;
   bool InGaps = false;  // Pad: in the gaps of the drawing, not at the ends of rows  // Scroll: every row but the last ends with "\e[0m\e[255D"
   int Height = 0;    // Frames: rows of one frame

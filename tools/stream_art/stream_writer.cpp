@@ -195,14 +195,21 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
       first = false;
     }
     if (attempt > 0 || Fits(move.size() + colour.size() + 1)) break;
-    // An armed cut ends the full line inside this change, when it changes the foreground alone.
     bool blacken = (ModelRow() == LastRow || Relative()) && Model.State().Background != 0;
-    size_t cutBytes = colour.size() - 1 + (blacken ? BlackBackground.size() : 0);
-    if (CutArmed && move.empty() && colour.size() == 5 && colour[2] == '3' && Line.size() + cutBytes <= LineWidth) {
+    // An armed cut ends the full line inside a colour sequence: the change to come, cut short,
+    // when it changes the foreground alone; or, when a foreground is named, that one's
+    // "\e[3n" wherever it brings the line to its width exactly.
+    std::string fragment;
+    if (CutArmed && move.empty() && CutParameter == 0 && colour.size() == 5 && colour[2] == '3')
+      fragment = colour.substr(0, colour.size() - 1);
+    if (CutArmed && CutParameter != 0) fragment = "\x1b[" + std::to_string(CutParameter);
+    size_t cutBytes = fragment.size() + (blacken ? BlackBackground.size() : 0);
+    bool fitsCut = CutParameter == 0 ? Line.size() + cutBytes <= LineWidth : Line.size() + cutBytes == LineWidth;
+    if (!fragment.empty() && fitsCut) {
       CutArmed = false;
       uint64_t scrolls = Model.Screen().RowsScrolled;
       if (blacken) Append(BlackBackground);  // the line end may scroll
-      Append(colour.substr(0, colour.size() - 1));
+      Append(fragment);
       WriteLineEnd();
       Append(Up);
       row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);

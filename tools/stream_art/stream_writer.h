@@ -93,7 +93,11 @@ class StreamWriter {
   void WriteColours(const std::vector<int>& parameters);
   // Arms a cut: in the line that fills up next while the cell to come needs a change of the
   // foreground alone, that change is cut short to end the line (see CutJoint).
-  void CutWhereFull() { CutArmed = true; }
+  // parameter: the foreground's parameter the change must set (34 for "\e[34m"), or 0 for any.
+  void CutWhereFull(int parameter = 0) {
+    CutArmed = true;
+    CutParameter = parameter;
+  }
   bool CutPending() const { return CutArmed; }
 
   // Ends the line with the unfinished fragment, which the line end drops, and begins the next
@@ -144,4 +148,5 @@ class StreamWriter {
   size_t PaddingLeft = 0;
   size_t GapPaddingLeft = 0;
   bool CutArmed = false;
+  int CutParameter = 0;
 };

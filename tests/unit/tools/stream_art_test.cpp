@@ -294,7 +294,7 @@ TEST(StreamArt, RecipeAndPictureFaultsAreReportedWithTheirPlace) {
     std::string Message;
   };
   for (const Case& test : std::vector<Case>{
-           {"stream T\nclear maybe\nend 0m\npause 5\n", "test.recipe:2: clear is yes or no"},
+           {"stream T\nclear maybe\nend 0m\npause 5\n", "test.recipe:2: clear is yes, no or done"},
            {"stream T\nclear yes\nend 0m\nscroll p rows 5 2\n", "test.recipe:4: the last row comes before the first"},
            {"stream T\nclear yes\nend 0m\ntype 3 4 15 0 \"open\n", "test.recipe:4: a text in quotes is not closed"},
            {"stream T\nclear yes\nend 0m\ndraw p spin\n", "test.recipe:4: \"spin\" is no option of this step"},
