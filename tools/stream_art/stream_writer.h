@@ -32,6 +32,11 @@ class StreamWriter {
   // not know: it uses relative moves only, and joins lines with "\e[A" at the start of the
   // next line, which is right on any row.
   explicit StreamWriter(bool ownClear);
+  // A stream that draws over the screen as it finds it, at places of its own: nothing of the
+  // screen is known, the cursor only once an absolute position has placed it, the colours once
+  // a reset has set them, and the saved position once the stream has saved a known one.
+  struct OverTheScreen {};
+  explicit StreamWriter(OverTheScreen);
 
   static constexpr size_t NarrowestWidth = 32;
   void SetWidth(size_t width);  // NarrowestWidth..255
@@ -40,7 +45,12 @@ class StreamWriter {
   void ScheduleWidths(const std::vector<size_t>& widths);
   bool OnScheduledLine() const { return ScheduledLeft > 0; }
   void SetJoint(JointStyle style) { Joint = style; }
-  bool Relative() const { return !ScreenKnown; }
+  bool Relative() const { return !ScreenKnown && !Over; }
+  // Whether the writer knows where the cursor stands (always, unless it draws over the screen).
+  bool Placed() const { return !Over || CursorKnown; }
+  // Colour sequences hold at most this many parameters (1..4, 4 unless set); a change that
+  // needs more is written as two sequences.
+  void SetColourParameterLimit(size_t limit);
 
   // Where the next drawing starts, 1-based; a row break that is still to be written counts.
   int Row() const;
@@ -70,6 +80,16 @@ class StreamWriter {
   void Saves(size_t count);
   // Ends the line here with a joint of the given style.
   void EndLine(JointStyle style);
+  // "\e[u": the cursor goes back to the saved position (known only when the stream saved it).
+  void RestoreCursor();
+  // Bytes drawn at the cursor, wherever it stands, in the colours in force: nothing of where
+  // they land is taken as known.
+  void WriteAtCursor(const std::string& text);
+  // Lines of another stream, unchanged, after a line that brings the cursor, the colours and
+  // (when the lines restore it before they save one) the saved position to where that stream
+  // has them before the first of them: after, the state after the line before them (without its
+  // line end). The lines draw as they were drawn for their own stream.
+  void CopyLines(const std::vector<std::string>& lines, const StreamScreen& after);
   // A long pause: as many saves as fit at the end of the line (or first of them, after a
   // restore at the start of the next line when they do not fit), then
   // whole lines of exactly 24 saves and "\e[A" (75 bytes), the rest at the start of the next
@@ -84,8 +104,13 @@ class StreamWriter {
   bool LastByteWrapped() const { return LastWrapped; }
   uint64_t RowsScrolled() const { return Model.Screen().RowsScrolled; }
   size_t LineLength() const { return Line.size(); }
-  // Writes the closing at the end of the last line and gives back the stream's lines.
+  // Writes the closing at the end of the last line and gives back the stream's lines. An empty
+  // closing writes nothing more: a last line that holds nothing but the restore of a joint is
+  // left for the stream that goes on from here (FollowOn), so that its first line begins with it.
   std::vector<std::string> Finish(const std::string& closing);
+  // Begins a stream that goes on from where the lines given back by Finish ended: the screen,
+  // the cursor, the colours and the saved position are as that stream left them.
+  void FollowOn();
 
  private:
   void Append(const std::string& bytes);
@@ -98,10 +123,16 @@ class StreamWriter {
   int ModelRow() const { return Model.Screen().Row + 1; }
   int ModelColumn() const { return Model.Screen().Column + 1; }
   void NoteScrolls(uint64_t before);
+  void NoteKnowledge(const std::string& bytes);
 
   StreamScreen Model;
   std::array<bool, ScreenCells> Known{};
   bool ScreenKnown;
+  bool Over = false;
+  bool CursorKnown = true;
+  bool ColoursKnown = true;
+  bool SavedKnown = true;
+  size_t ParameterLimit = 4;
   size_t LineWidth = 75;
   size_t BaseWidth = 75;
   std::vector<size_t> Schedule;
