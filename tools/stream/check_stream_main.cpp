@@ -7,10 +7,13 @@
 // The report gives the lines and bytes, whether the stream clears the screen itself and how it
 // ends, the rows it scrolls and the cells it draws in column 80 when drawn from a cleared
 // screen, its pauses (runs of cursor saves over whole lines), and every byte or sequence
-// outside the format. With a catalogue the stream must keep the facts of its entry; its counts
-// are compared and, with --strict, must match. --quiet prints only what is wrong. With the
-// catalogue of the built-in animations, every stream that has facts there must keep them all;
-// the other streams given are those the facts name (a stream played before, one copied from).
+// outside the format. With a catalogue the stream must keep the facts of its entry and the
+// forms of the set; its counts, the counts of the piece and its parts, and (when every stream
+// of the catalogue is given) the totals of the whole set are compared and, with --strict, must
+// match. --quiet prints only what is wrong
+// With the catalogue of the built-in animations, every stream that has facts there must keep
+// them all; the other streams given are those the facts name (a stream played before, one
+// copied from).
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
   }
 
   int failures = 0;
+  bool setFailed = false;
+  std::vector<NamedStatistics> set;
   for (const std::string& input : inputs) {
     StreamSource source = ReadStreamFile(input);
     std::vector<std::string> errors, notes;
@@ -123,8 +128,12 @@ int main(int argc, char** argv) {
         errors.push_back(input + ": " + source.Name + " is not in the catalogue");
       } else {
         for (const std::string& fault : CatalogueFactFaults(*entry, statistics)) errors.push_back(input + ": " + fault);
+        for (const StreamProblem& problem : statistics.FormFaults) errors.push_back(FormatStreamProblem(input, problem));
         for (const std::string& difference : CatalogueCountDifferences(*entry, statistics))
           (strict ? errors : notes).push_back(input + ": " + difference);
+        for (const std::string& difference : CataloguePieceDifferences(catalogue, source.Name, source.Lines, statistics))
+          (strict ? errors : notes).push_back(input + ": " + difference);
+        set.push_back({source.Name, statistics});
       }
     }
     if (!quiet) PrintReport(source, statistics);
@@ -133,11 +142,28 @@ int main(int argc, char** argv) {
     for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!errors.empty()) ++failures;
   }
+  if (!cataloguePath.empty()) {
+    // The whole set's counts, when the whole set is here.
+    bool whole = true;
+    for (const CatalogueEntry& entry : catalogue.Entries) {
+      bool given = false;
+      for (const NamedStatistics& stream : set) given = given || stream.Name == entry.Name;
+      whole = whole && given;
+    }
+    std::vector<std::string> differences;
+    if (whole) differences = CatalogueTotalDifferences(catalogue, set);
+    for (const std::string& difference : differences)
+      std::fprintf(strict ? stderr : stdout, "%s%s: %s\n", strict ? "" : "note: ", cataloguePath.c_str(),
+                   difference.c_str());
+    if (strict && !differences.empty()) setFailed = true;
+  }
+  if (setFailed) std::fprintf(stderr, "the whole set differs from the catalogue's totals\n");
   if (failures > 0) {
-    std::fprintf(stderr, "%d stream%s break%s the format\n", failures, failures == 1 ? "" : "s",
-                 failures == 1 ? "s" : "");
+    std::fprintf(stderr, "%d stream%s break%s the format or differ%s from the catalogue\n", failures,
+                 failures == 1 ? "" : "s", failures == 1 ? "s" : "", failures == 1 ? "s" : "");
     return 1;
   }
+  if (setFailed) return 1;
   if (!stampPath.empty()) std::ofstream(stampPath).put('\n');
   return 0;
 }

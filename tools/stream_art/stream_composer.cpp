@@ -46,7 +46,7 @@ class Composer {
     for (const RecipeStep& step : TheRecipe.Steps) {
       CurrentLine = step.Line;
       bool setting = step.StepKind == RecipeStep::Kind::Width || step.StepKind == RecipeStep::Kind::Joint ||
-                     step.StepKind == RecipeStep::Kind::Parameters;
+                     step.StepKind == RecipeStep::Kind::Pad || step.StepKind == RecipeStep::Kind::Parameters;
       if (!setting && !Writer.Placed() && !Unplaced(step.StepKind)) {
         Fail("a stream drawn over the screen places the cursor (a cursor step) before it draws");
         break;
@@ -61,6 +61,9 @@ class Composer {
       switch (step.StepKind) {
         case RecipeStep::Kind::Width: Writer.SetWidth(step.Count); break;
         case RecipeStep::Kind::Joint: Writer.SetJoint(step.Joint); break;
+        case RecipeStep::Kind::Pad: Writer.AddPadding(step.Count); break;
+        case RecipeStep::Kind::Return: Writer.ReturnToColumnOne(); break;
+        case RecipeStep::Kind::Colours: Colours(step); break;
         case RecipeStep::Kind::Scroll:
           if (const ArtPicture* picture = Find(step.Picture)) Scroll(step, *picture);
           break;
@@ -85,7 +88,13 @@ class Composer {
         case RecipeStep::Kind::Lines: Lines(step); break;
       }
     }
-    if (Result.Errors.empty()) Result.Lines = Writer.Finish(TheRecipe.Closing);
+    if (!Result.Errors.empty()) return std::move(Result);
+    Result.Lines = Writer.Finish(TheRecipe.Closing);
+    if (Writer.UnusedPadding() > 0) {
+      CurrentLine = 0;
+      Result.Errors.push_back(TheRecipe.Path + ": " + std::to_string(Writer.UnusedPadding()) +
+                              " blanks of padding found no row end with room for them");
+    }
     return std::move(Result);
   }
 
@@ -143,6 +152,20 @@ class Composer {
     return true;
   }
 
+  void Colours(const RecipeStep& step) {
+    // "\e[39m" sets the light grey the foreground has already: anywhere else it would change it.
+    bool grey = (Writer.Attribute() & 0x07) == 0x07;
+    for (int parameter : step.Colours) {
+      if (parameter == 0) grey = true;
+      if (parameter >= 30 && parameter <= 37) grey = parameter == 37;
+      if (parameter == 39 && !grey) {
+        Fail("39 stands only where the foreground is light grey already");
+        return;
+      }
+    }
+    Writer.WriteColours(step.Colours);
+  }
+
   void Scroll(const RecipeStep& step, const ArtPicture& picture) {
     int first = 0, last = 0;
     if (!RowRange(step, picture, first, last)) return;
@@ -156,6 +179,7 @@ class Composer {
         } else {
           // After rows drawn inside a long line the cursor may stand on a row above.
           if (Writer.Row() < screenRow) Writer.MoveTo(screenRow, Writer.Column());
+          if (step.ReturnEachRow) Writer.ReturnToColumnOne();
           Writer.RowBreak();
           Writer.Settle();
           screenRow = Writer.Row();
@@ -169,7 +193,8 @@ class Composer {
   }
 
   void ScrollRow(const RecipeStep& step, const ArtPicture& picture, int row, int& screenRow, bool wipe) {
-    bool cut = step.CutRow == row;
+    bool cut = step.CutRow == row && !step.CutWhereFull;
+    if (step.CutRow == row && step.CutWhereFull) Writer.CutWhereFull();
     int drawn = 0;
     // On a screen the stream did not clear, a line end on row 25 may scroll the row being drawn
     // up by one; the model sees it, and the row goes on where it went.
@@ -197,6 +222,8 @@ class Composer {
       ++drawn;
     }
     if (!Writer.LastByteWrapped()) screenRow -= static_cast<int>(Writer.RowsScrolled() - scrolls);
+    if (row == picture.Rows && Writer.CutPending())
+      Fail("no line filled up where the foreground alone changes, from picture row " + std::to_string(step.CutRow) + " on");
     if (cut) Fail("picture row " + std::to_string(row) + " has no change of the foreground alone to cut a line in");
   }
 

@@ -27,9 +27,12 @@
 //                              save: "\e[s" at its end and "\e[u" at the start of the next
 //   parameters 4               the most parameters of one colour sequence, 1..4; a change that
 //                              needs more is written as two sequences
+//   pad N                      N blanks more, drawn at the ends of the rows that follow where a
+//                              line end comes next and the cells show blank already (never in
+//                              column 80): the picture stays as it is, the stream gets longer
 //
 // Steps, in drawing order:
-//   scroll KEY [rows A B] [long BYTES LINES | long W1,W2,..] [cut ROW] [wipe]
+//   scroll KEY [rows A B] [long BYTES LINES | long W1,W2,..] [cut ROW [full]] [wipe] [return]
 //       the picture's rows one after another, from the cursor's row down, each row ended by a
 //       row break (on row 25 the screen scrolls): a tall picture scrolls in. Only the cells
 //       that the screen does not show already are drawn, colours change only where they
@@ -38,7 +41,10 @@
 //       inside the line while it is on the screen. cut: one line in picture row ROW ends
 //       inside its first change of the foreground alone (from column 9 on; "\e[34m" leaves
 //       "\e[34", which the line end drops), and the next begins with "\e[A" and a move right.
-//       wipe: undrawn cells are drawn blank black where the screen shows something else.
+//       With "full", the cut is made in the first line of picture row ROW (or after) that fills
+//       up just where the foreground alone changes. wipe: undrawn cells are drawn blank black
+//       where the screen shows something else. return: every row but the last ends with
+//       "\e[0m\e[255D" before its row break.
 //   draw KEY [rows A B] [at ROW COL] [order ORDER] [strokes N] [wipe]
 //       the picture drawn in place with cursor moves and positions, its top left cell at
 //       ROW COL (1 1 unless given); only the cells the screen does not show already. ORDER:
@@ -69,6 +75,9 @@
 //                               recipe), unchanged, after a line that brings the cursor, the
 //                               colours and the saved position to where that stream has them
 //                               before its line FIRST
+//   return                      "\e[0m\e[255D": light grey on black, the cursor to column 1
+//   colours P;P;..              the colour sequence "\e[P;P;..m" as it stands: 1 to 4 of 0, 1,
+//                               30..37, 39 (only where the foreground is light grey) and 40..47
 //
 // The stream ends with its closing on its last line. After a scroll that is the line of the
 // picture's last row, whose line end is then the last row break; when another step follows a
@@ -298,6 +307,26 @@ class RecipeParser {
     return numbers;
   }
 
+  // "0;1;37;44": the parameters of a colour sequence.
+  void TakeColourList(RecipeStep& step) {
+    std::string list = TakeWord("colour parameters");
+    size_t start = 0;
+    while (!list.empty() && start <= list.size()) {
+      size_t end = list.find(';', start);
+      if (end == std::string::npos) end = list.size();
+      std::optional<long> value = Integer(Word{list.substr(start, end - start), false});
+      bool good = value && (*value == 0 || *value == 1 || (*value >= 30 && *value <= 37) || *value == 39 ||
+                            (*value >= 40 && *value <= 47));
+      if (!good) {
+        Fail("colour parameters are 0, 1, 30 to 37, 39 and 40 to 47, separated by \";\"");
+        return;
+      }
+      step.Colours.push_back(static_cast<int>(*value));
+      start = end + 1;
+    }
+    if (step.Colours.size() > 4) Fail("a colour sequence has at most 4 parameters");
+  }
+
   void TakeColours(RecipeStep& step) {
     int foreground = static_cast<int>(TakeNumber("a text colour", 0, 15));
     int background = static_cast<int>(TakeNumber("a background", 0, 7));
@@ -357,6 +386,9 @@ class RecipeParser {
         }
       } else if (scroll && TakeKeyword("cut")) {
         step.CutRow = static_cast<int>(TakeNumber("a picture row", 1, 400));
+        step.CutWhereFull = TakeKeyword("full");
+      } else if (scroll && TakeKeyword("return")) {
+        step.ReturnEachRow = true;
       } else if (frames && TakeKeyword("hold")) {
         step.Hold = static_cast<size_t>(TakeNumber("a number of saves", 0, 5000));
       } else {
@@ -385,6 +417,14 @@ class RecipeParser {
     } else if (verb == "parameters") {
       step.StepKind = RecipeStep::Kind::Parameters;
       step.Count = static_cast<size_t>(TakeNumber("a number of parameters", 1, 4));
+    } else if (verb == "pad") {
+      step.StepKind = RecipeStep::Kind::Pad;
+      step.Count = static_cast<size_t>(TakeNumber("a number of bytes", 1, 60000));
+    } else if (verb == "return") {
+      step.StepKind = RecipeStep::Kind::Return;
+    } else if (verb == "colours") {
+      step.StepKind = RecipeStep::Kind::Colours;
+      TakeColourList(step);
     } else if (verb == "scroll") {
       step.StepKind = RecipeStep::Kind::Scroll;
       step.Picture = TakeWord("a picture key");

@@ -22,7 +22,7 @@ enum class DrawOrder {
 
 struct RecipeStep {
   enum class Kind {
-    Width, Joint, Parameters, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor,
+    Width, Joint, Pad, Parameters, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours,
     Restore, Write, Join, Lines
   };
   Kind StepKind = Kind::Width;
@@ -41,6 +41,8 @@ struct RecipeStep {
   bool Wipe = false;     // undrawn cells are drawn blank black
   std::vector<size_t> LongWidths;  // Scroll: the widths of its first lines, one each
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
+  bool CutWhereFull = false;  // ... the line that fills up there, not the first change
+  bool ReturnEachRow = false;  // Scroll: every row but the last ends with "\e[0m\e[255D"
   int Height = 0;    // Frames: rows of one frame
   size_t Hold = 0;   // Frames: saves after each frame
 
@@ -60,7 +62,8 @@ struct RecipeStep {
   size_t FirstLine = 0;
   size_t LastLine = 0;
 
-  size_t Count = 0;  // Width: bytes; Parameters: parameters; Pause, Wait: saves
+  size_t Count = 0;  // Width, Pad: bytes; Parameters: parameters; Pause, Wait: saves
+  std::vector<int> Colours;  // Colours: the parameters
   size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;
 };

@@ -206,6 +206,19 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
       first = false;
     }
     if (attempt > 0 || Fits(move.size() + colour.size() + 1)) break;
+    // An armed cut ends the full line inside this change, when it changes the foreground alone.
+    bool blacken = (ModelRow() == LastRow || Relative()) && Model.State().Background != 0;
+    size_t cutBytes = colour.size() - 1 + (blacken ? BlackBackground.size() : 0);
+    if (CutArmed && move.empty() && colour.size() == 5 && colour[2] == '3' && Line.size() + cutBytes <= LineWidth) {
+      CutArmed = false;
+      uint64_t scrolls = Model.Screen().RowsScrolled;
+      if (blacken) Append(BlackBackground);  // the line end may scroll
+      Append(colour.substr(0, colour.size() - 1));
+      WriteLineEnd();
+      Append(Up);
+      row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);
+      continue;
+    }
     // On a long line that is to be filled, the colour change goes on over the line end:
     // written here, it fills the line.
     if (OnScheduledLine() && !colour.empty() && Fits(colour.size())) Append(colour);
@@ -296,6 +309,31 @@ void StreamWriter::CutJoint(const std::string& fragment) {
   Append(fragment);
   WriteLineEnd();
   Append(Up);
+}
+
+void StreamWriter::ReturnToColumnOne() {
+  ResolvePending();
+  if (!Fits(StreamClosingWithReturn.size())) Break(Joint);
+  Append(StreamClosingWithReturn);
+}
+
+void StreamWriter::WriteColours(const std::vector<int>& parameters) {
+  ResolvePending();
+  std::string sequence = SequenceOf(parameters);
+  if (!Fits(sequence.size())) Break(Joint);
+  Append(sequence);
+}
+
+void StreamWriter::Pad() {
+  if (PaddingLeft == 0 || !ScreenKnown) return;
+  bool blackened = ModelRow() == LastRow && Model.State().Background != 0;
+  size_t tail = blackened ? BlackBackground.size() : 0;
+  uint8_t attribute = Attribute();
+  while (PaddingLeft > 0 && Line.size() + 1 + tail <= LineWidth && ModelColumn() < LastColumn &&
+         Shows(ModelRow(), ModelColumn(), ' ', attribute)) {
+    Append(" ");
+    --PaddingLeft;
+  }
 }
 
 std::vector<std::string> StreamWriter::Finish(const std::string& closing) {
@@ -421,6 +459,7 @@ void StreamWriter::ResolvePending() {
     bool blank = Shows(ModelRow(), ModelColumn(), ' ', Attribute()) && ModelColumn() < LastColumn;
     Append(blank ? " " : "\x1b[C");
   }
+  Pad();
   // A line end on row 25 scrolls, and the new row takes the background in force.
   if ((ModelRow() == LastRow || Relative()) && Model.State().Background != 0) Append(BlackBackground);
   WriteLineEnd();

@@ -96,6 +96,20 @@ class StreamWriter {
   // line. The cursor is left in column 1 of the row it was on.
   static constexpr size_t AsManyAsFit = static_cast<size_t>(-1);
   void Pause(size_t saves, size_t first = AsManyAsFit);
+  // Blanks added at the ends of rows from here on, where a line end follows and the cells show
+  // blank in the colours in force already (never in column 80): they change nothing on the
+  // screen and only lengthen the stream, as many in each line as it has room for.
+  void AddPadding(size_t bytes) { PaddingLeft += bytes; }
+  size_t UnusedPadding() const { return PaddingLeft; }
+  // "\e[0m\e[255D": the colours back to light grey on black and the cursor to column 1.
+  void ReturnToColumnOne();
+  // A colour sequence as it stands, parameters 0, 1, 30..37, 39, 40..47.
+  void WriteColours(const std::vector<int>& parameters);
+  // Arms a cut: in the line that fills up next while the cell to come needs a change of the
+  // foreground alone, that change is cut short to end the line (see CutJoint).
+  void CutWhereFull() { CutArmed = true; }
+  bool CutPending() const { return CutArmed; }
+
   // Ends the line with the unfinished fragment, which the line end drops, and begins the next
   // with "\e[A", so that a move right takes the drawing on in the same row.
   void CutJoint(const std::string& fragment);
@@ -124,6 +138,7 @@ class StreamWriter {
   int ModelColumn() const { return Model.Screen().Column + 1; }
   void NoteScrolls(uint64_t before);
   void NoteKnowledge(const std::string& bytes);
+  void Pad();
 
   StreamScreen Model;
   std::array<bool, ScreenCells> Known{};
@@ -143,4 +158,6 @@ class StreamWriter {
   bool PendingBreak = false;
   bool LastWrapped = false;     // the last byte drawn was in column 80
   bool WrapIsTheBreak = false;  // and a row break was asked for just after it
+  size_t PaddingLeft = 0;
+  bool CutArmed = false;
 };
