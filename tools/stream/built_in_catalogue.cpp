@@ -48,7 +48,11 @@ LineFacts ClassifyLine(const std::vector<StreamToken>& tokens) {
   if (tokens.empty()) return facts;
   facts.BeginsRestore = tokens.front().Is('u');
   facts.BeginsUp = tokens.front().TokenKind == StreamToken::Kind::Sequence && tokens.front().Final == 'A';
-  for (size_t i = 0; i + 1 < tokens.size(); ++i) facts.SaveInside = facts.SaveInside || IsSave(tokens[i]);
+  // A save that ends the line is a joint; so is one before a last move up, which keeps the line
+  // end on row 25 from scrolling.
+  size_t joint = tokens.size() >= 2 && tokens.back().Is('A') && IsSave(tokens[tokens.size() - 2]) ? tokens.size() - 2
+                                                                                                  : tokens.size() - 1;
+  for (size_t i = 0; i < joint; ++i) facts.SaveInside = facts.SaveInside || IsSave(tokens[i]);
   if (!facts.BeginsRestore) return facts;
   size_t i = 1;
   if (tokens.size() > 1 && std::all_of(tokens.begin() + 1, tokens.end(), IsSave)) {
@@ -204,14 +208,24 @@ class FactChecker {
 
   void Colours() {
     std::set<int> wanted;
-    for (size_t i = 0; i < Fact.Values.size(); ++i) wanted.insert(static_cast<int>(Value(i)));
+    size_t first = 1, last = Lines.size(), from = 0;
+    if (!Fact.Values.empty() && Fact.Values[0].find('-') != std::string::npos) {
+      if (!Range(Fact.Values[0], first, last) || first == 0 || last > Lines.size()) return Bad("lines A-B");
+      from = 1;
+    }
+    for (size_t i = from; i < Fact.Values.size(); ++i) wanted.insert(static_cast<int>(Value(i)));
+    std::set<int> used;
+    for (size_t n = first; n <= last; ++n)
+      for (const StreamToken& token : TokeniseStreamLine(Lines[n - 1], n))
+        if (token.TokenKind == StreamToken::Kind::Sequence && token.Final == 'm')
+          used.insert(token.Parameters.begin(), token.Parameters.end());
     auto text = [](const std::set<int>& set) {
       std::string joined;
       for (int value : set) joined += (joined.empty() ? "" : " ") + std::to_string(value);
       return joined;
     };
-    if (A.ColourParameters != wanted)
-      Fault("the colour parameters are " + text(A.ColourParameters) + ", the catalogue says " + text(wanted));
+    std::string where = from == 1 ? "of lines " + Fact.Values[0] + " " : "";
+    if (used != wanted) Fault("the colour parameters " + where + "are " + text(used) + ", the catalogue says " + text(wanted));
     if (A.MostColourParameters > 3)
       Fault("a colour sequence has " + std::to_string(A.MostColourParameters) + " parameters, at most 3 stand in one");
   }
@@ -288,7 +302,7 @@ class FactChecker {
         ++delays;
       } else if (line.LineKind == LineFacts::Kind::Typed && line.Characters <= 2) {
         (line.Characters == 1 ? one : two) += 1;
-        for (size_t run : line.RunSaves) outside += run < low || run > high;
+        if (line.Characters == 1) outside += line.RunSaves[0] < low || line.RunSaves[0] > high;
       } else {
         ++others;
       }
@@ -301,7 +315,7 @@ class FactChecker {
       if (Keyed("two", value, 2)) Compare(where + "lines of two typed characters", two, value);
       if (Keyed("delays", value, 2)) Compare(where + "delay lines", delays, value);
       if (outside > 0)
-        Fault(where + std::to_string(outside) + " typed characters are followed by saves outside " +
+        Fault(where + std::to_string(outside) + " lines of one typed character hold saves outside " +
               std::to_string(low) + " to " + std::to_string(high));
     } else if (kind == "scrolling") {
       Compare(where + "rows scrolled", scrolls, Value(2));

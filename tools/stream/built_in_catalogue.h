@@ -7,8 +7,9 @@
 //   # stream        fact       values
 //   BuiltInStreamB  after      BuiltInStreamA        played after that stream, from its end
 //   BuiltInStreamA  counts     lines 738 distinct 271 bytes 54405 longest 128
-//   BuiltInStreamA  colours    0 1 30 31 34 37 40 44 47   the parameters of its colour sequences,
-//                                                    each sequence with 1 to 3
+//   BuiltInStreamA  colours    0 1 30 31 34 37 40 44 47   the parameters of its colour sequences
+//                                                    (of lines A-B only, when a range comes
+//                                                    first), each sequence with 1 to 3
 //   BuiltInStreamA  positions  329                   cursor positions (\e[r;cH, \e[H and the like)
 //   BuiltInStreamA  scrolled   0                     rows scrolled
 //   BuiltInStreamC  column80   32 27 rows 5-12       bytes drawn in column 80, of them followed
@@ -18,9 +19,9 @@
 //   BuiltInStreamA  draws      rows 3-25 columns 1-63    where every byte it draws lands
 //   BuiltInStreamA  phase      1-61 drawing          no save but one that ends a line
 //   BuiltInStreamA  phase      268-738 typing one 409 two 0 saves 21-23 delays 60
-//                                                    lines of one and of two typed characters,
-//                                                    each followed by a run of saves in that
-//                                                    range, and the delay lines among them
+//                                                    lines of one and of two typed characters
+//                                                    (a line of one holding saves in that
+//                                                    range), and the delay lines among them
 //   BuiltInStreamB  phase      297-448 scrolling 56  rows scrolled by those lines
 //   BuiltInStreamB  copies     298-448 Vuno3Anim1 27-177   those lines are that stream's
 //   BuiltInStreamA  begins     position 10 1 right 24      the first line's first sequences:

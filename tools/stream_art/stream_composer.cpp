@@ -46,9 +46,12 @@ class Composer {
     for (const RecipeStep& step : TheRecipe.Steps) {
       CurrentLine = step.Line;
       bool setting = step.StepKind == RecipeStep::Kind::Width || step.StepKind == RecipeStep::Kind::Joint ||
-                     step.StepKind == RecipeStep::Kind::Pad || step.StepKind == RecipeStep::Kind::Parameters;
-      if (!setting && !Writer.Placed() && !Unplaced(step.StepKind)) {
-        Fail("a stream drawn over the screen places the cursor (a cursor step) before it draws");
+                     step.StepKind == RecipeStep::Kind::Pad || step.StepKind == RecipeStep::Kind::Parameters ||
+                     step.StepKind == RecipeStep::Kind::Positions;
+      if (step.StepKind == RecipeStep::Kind::Scroll && !Writer.Placed()) {
+        // Every other step reaches its cells with an absolute position when the cursor is not
+        // known; a scroll goes on from where the cursor stands.
+        Fail("a stream drawn over the screen places the cursor (a cursor step) before it scrolls");
         break;
       }
       if (!setting) {
@@ -83,6 +86,10 @@ class Composer {
           break;
         case RecipeStep::Kind::Parameters: Writer.SetColourParameterLimit(step.Count); break;
         case RecipeStep::Kind::Restore: Writer.RestoreCursor(); break;
+        case RecipeStep::Kind::Place:
+          for (size_t n = 0; n < step.Count; ++n) Writer.PlaceAt(step.Row, step.Column);
+          break;
+        case RecipeStep::Kind::Positions: Writer.SetPositionSlack(step.Slack); break;
         case RecipeStep::Kind::Write: Writer.WriteAtCursor(step.Text); break;
         case RecipeStep::Kind::Join: Writer.EndLine(step.Joint); break;
         case RecipeStep::Kind::Lines: Lines(step); break;
@@ -99,12 +106,6 @@ class Composer {
   }
 
  private:
-  // The steps a stream drawn over the screen may take before it knows where the cursor is.
-  static bool Unplaced(RecipeStep::Kind kind) {
-    return kind == RecipeStep::Kind::Cursor || kind == RecipeStep::Kind::Restore || kind == RecipeStep::Kind::Write ||
-           kind == RecipeStep::Kind::Wait || kind == RecipeStep::Kind::Join;
-  }
-
   void Lines(const RecipeStep& step) {
     std::string path = (std::filesystem::path(TheRecipe.Path).parent_path() / step.Source).string();
     if (Inputs != nullptr) Inputs->push_back(path);

@@ -24,9 +24,14 @@
 //   width 75                   the longest line the steps make, 32..255 (75 unless set)
 //   joint up                   how a line that fills up in the middle of the drawing goes on:
 //                              up: "\e[A" at its end and a move right in the next line;
-//                              save: "\e[s" at its end and "\e[u" at the start of the next
+//                              save: "\e[s" at its end and "\e[u" at the start of the next;
+//                              next: the line ends as it is and the next begins "\e[A" and a
+//                              move right (a save on row 25, where the line end would scroll)
 //   parameters 4               the most parameters of one colour sequence, 1..4; a change that
 //                              needs more is written as two sequences
+//   positions shorter          a move to another row is a cursor position only when that is
+//                              shorter than the relative moves (so unless set); positions N: also
+//                              when it is at most N bytes longer
 //   pad N                      N blanks more, drawn at the ends of the rows that follow where a
 //                              line end comes next and the cells show blank already (never in
 //                              column 80): the picture stays as it is, the stream gets longer
@@ -67,10 +72,12 @@
 //                               a restore at the start of the next line when they do not fit)
 //   wait SAVES                  a short pause: a run of saves, lines joined by save and restore
 //   cursor ROW COL              moves the cursor there (the stream's last line end follows it)
+//   place ROW COL [times N]     an absolute position to there, whatever move would be shorter
+//                               (N times over: a pause made of positions)
 //   restore                     "\e[u": the cursor back to the saved position
 //   write "TEXT"                the text drawn at the cursor in the colours in force, wherever
 //                               they are
-//   join up|save                ends the line here; the next goes on where it stopped
+//   join up|next|save           ends the line here; the next goes on where it stopped
 //   lines FILE FIRST LAST       lines FIRST..LAST of another stream (a file relative to the
 //                               recipe), unchanged, after a line that brings the cursor, the
 //                               colours and the saved position to where that stream has them
@@ -406,13 +413,15 @@ class RecipeParser {
       step.Count = static_cast<size_t>(TakeNumber("a width", StreamWriter::NarrowestWidth, 255));
     } else if (verb == "joint") {
       step.StepKind = RecipeStep::Kind::Joint;
-      std::string style = TakeWord("up or save");
+      std::string style = TakeWord("up, next or save");
       if (style == "up") {
         step.Joint = JointStyle::MoveUp;
+      } else if (style == "next") {
+        step.Joint = JointStyle::MoveUpNext;
       } else if (style == "save") {
         step.Joint = JointStyle::SaveRestore;
       } else if (!style.empty()) {
-        Fail("a joint is up or save");
+        Fail("a joint is up, next or save");
       }
     } else if (verb == "parameters") {
       step.StepKind = RecipeStep::Kind::Parameters;
@@ -475,6 +484,21 @@ class RecipeParser {
     } else if (verb == "cursor") {
       step.StepKind = RecipeStep::Kind::Cursor;
       TakePlace(step);
+    } else if (verb == "positions") {
+      step.StepKind = RecipeStep::Kind::Positions;
+      std::string value = TakeWord("shorter or a number of bytes");
+      if (value == "shorter") {
+        step.Count = 0;
+        step.Slack = -1;
+      } else {
+        std::optional<long> bytes = Integer(Word{value, false});
+        if (!bytes || *bytes > 8) Fail("positions is shorter, or a number of bytes from 0 to 8");
+        step.Slack = bytes ? static_cast<int>(*bytes) : -1;
+      }
+    } else if (verb == "place") {
+      step.StepKind = RecipeStep::Kind::Place;
+      TakePlace(step);
+      step.Count = TakeKeyword("times") ? static_cast<size_t>(TakeNumber("a number of times", 1, 400)) : 1;
     } else if (verb == "restore") {
       step.StepKind = RecipeStep::Kind::Restore;
     } else if (verb == "write") {
@@ -482,13 +506,15 @@ class RecipeParser {
       step.Text = TakeText();
     } else if (verb == "join") {
       step.StepKind = RecipeStep::Kind::Join;
-      std::string style = TakeWord("up or save");
+      std::string style = TakeWord("up, next or save");
       if (style == "up") {
         step.Joint = JointStyle::MoveUp;
+      } else if (style == "next") {
+        step.Joint = JointStyle::MoveUpNext;
       } else if (style == "save") {
         step.Joint = JointStyle::SaveRestore;
       } else if (!style.empty()) {
-        Fail("a joint is up or save");
+        Fail("a joint is up, next or save");
       }
     } else if (verb == "lines") {
       step.StepKind = RecipeStep::Kind::Lines;

@@ -23,7 +23,7 @@ enum class DrawOrder {
 struct RecipeStep {
   enum class Kind {
     Width, Joint, Pad, Parameters, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours,
-    Restore, Write, Join, Lines
+    Restore, Write, Join, Lines, Place, Positions
   };
   Kind StepKind = Kind::Width;
   int Line = 0;  // of the recipe
@@ -64,6 +64,7 @@ struct RecipeStep {
 
   size_t Count = 0;  // Width, Pad: bytes; Parameters: parameters; Pause, Wait: saves
   std::vector<int> Colours;  // Colours: the parameters
+  int Slack = -1;            // Positions: bytes a position may be longer than the moves
   size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;
 };

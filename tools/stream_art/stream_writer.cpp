@@ -205,7 +205,10 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
       }
       first = false;
     }
-    if (attempt > 0 || Fits(move.size() + colour.size() + 1)) break;
+    // Drawn over the screen, a byte in column 80 keeps room after it for the move that goes on
+    // from the next row, so that the line never ends right after it.
+    size_t after = Over && column == LastColumn ? 16 : 0;
+    if (attempt > 0 || Fits(move.size() + colour.size() + 1 + after)) break;
     // An armed cut ends the full line inside this change, when it changes the foreground alone.
     bool blacken = (ModelRow() == LastRow || Relative()) && Model.State().Background != 0;
     size_t cutBytes = colour.size() - 1 + (blacken ? BlackBackground.size() : 0);
@@ -244,6 +247,13 @@ void StreamWriter::MoveTo(int row, int column) {
     Break(Joint);
     row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);
   }
+  Append(move);
+}
+
+void StreamWriter::PlaceAt(int row, int column) {
+  ResolvePending();
+  std::string move = AbsolutePosition(row, column);
+  if (!Fits(move.size())) Break(Joint);
   Append(move);
 }
 
@@ -325,7 +335,7 @@ void StreamWriter::WriteColours(const std::vector<int>& parameters) {
 }
 
 void StreamWriter::Pad() {
-  if (PaddingLeft == 0 || !ScreenKnown) return;
+  if (PaddingLeft == 0 || Relative() || !Placed()) return;
   bool blackened = ModelRow() == LastRow && Model.State().Background != 0;
   size_t tail = blackened ? BlackBackground.size() : 0;
   uint8_t attribute = Attribute();
@@ -386,8 +396,9 @@ void StreamWriter::CopyLines(const std::vector<std::string>& lines, const Stream
     Append(Save);
   }
   int foreground = target.Foreground + (target.Bright ? 8 : 0);
-  if (!ColoursKnown || state.Foreground != target.Foreground || state.Background != target.Background ||
-      state.Bright != target.Bright)
+  bool resetFirst = !lines.empty() && lines.front().rfind(StreamClosing, 0) == 0;
+  if (!resetFirst && (!ColoursKnown || state.Foreground != target.Foreground || state.Background != target.Background ||
+      state.Bright != target.Bright))
     Append(ColourChange(state, CellForm{'x', foreground, target.Background}, ColoursKnown, ParameterLimit));
   Append(AbsolutePosition(screen.Row + 1, screen.Column + 1));
   WriteLineEnd();
@@ -496,6 +507,11 @@ void StreamWriter::Break(JointStyle style) {
     WriteLineEnd();
     return;
   }
+  if (style == JointStyle::MoveUpNext && row < LastRow) {
+    WriteLineEnd();
+    Append(Up);
+    return;
+  }
   Append(Save);
   if (row == LastRow) Append(Up);  // or the line end would scroll
   WriteLineEnd();
@@ -530,7 +546,11 @@ std::string StreamWriter::MoveBytes(int row, int column) const {
   if (Relative()) return best;
 
   std::string absolute = AbsolutePosition(row, column);
-  if (absolute.size() < best.size()) best = absolute;
+  // Relative moves win a tie unless the recipe leans towards positions (PositionSlack bytes).
+  bool sameRow = row == fromRow;
+  if (absolute.size() < best.size() || (!sameRow && PositionSlack >= 0 &&
+                                        absolute.size() <= best.size() + static_cast<size_t>(PositionSlack)))
+    best = absolute;
   const ConsoleDeviceState& state = Model.State();
   if (SavedKnown && state.SavedRow + 1 == row && state.SavedColumn + 1 == column && Restore.size() < best.size())
     best = Restore;

@@ -19,6 +19,8 @@
 enum class JointStyle {
   MoveUp,       // "\e[A" at its end (the line end then comes back to column 1 of the same row)
   SaveRestore,  // "\e[s" at its end, "\e[u" at the start of the next
+  MoveUpNext,   // the line ends as it is and the next begins "\e[A" (a save on row 25, where the
+                // line end would scroll)
 };
 
 // Whether two cells look the same on the screen: blanks in the same background, full blocks in
@@ -51,6 +53,9 @@ class StreamWriter {
   // Colour sequences hold at most this many parameters (1..4, 4 unless set); a change that
   // needs more is written as two sequences.
   void SetColourParameterLimit(size_t limit);
+  // A move to another row is made with a cursor position when that is at most slack bytes longer
+  // than the relative moves (slack -1, the default: only when it is shorter).
+  void SetPositionSlack(int slack) { PositionSlack = slack; }
 
   // Where the next drawing starts, 1-based; a row break that is still to be written counts.
   int Row() const;
@@ -67,6 +72,9 @@ class StreamWriter {
   // none is needed).
   std::string ColourChangeFor(uint8_t character, uint8_t attribute) const;
   void MoveTo(int row, int column);
+  // An absolute position, whatever move would be shorter, so that what follows is written the
+  // same wherever the cursor stood.
+  void PlaceAt(int row, int column);
   // The drawing goes on at column 1 of the next row, by the line end (scrolling on row 25). It
   // is written when the next thing is drawn, so that the stream's closing can stand in the
   // line of the last row. After a byte in column 80 the cursor is there already.
@@ -148,6 +156,7 @@ class StreamWriter {
   bool ColoursKnown = true;
   bool SavedKnown = true;
   size_t ParameterLimit = 4;
+  int PositionSlack = -1;
   size_t LineWidth = 75;
   size_t BaseWidth = 75;
   std::vector<size_t> Schedule;
