@@ -285,7 +285,8 @@ void StreamWriter::EndLine(JointStyle style) {
     ResolvePending();
     return;
   }
-  if (!Line.empty()) Break(style);
+  // A line that holds only the restore of the joint before has nothing to end.
+  if (!Line.empty() && Line != Restore) Break(style);
 }
 
 void StreamWriter::Pause(size_t saves, size_t most) {
