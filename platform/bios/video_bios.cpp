@@ -126,7 +126,7 @@ void BiosTeletype(uint8_t character) {
   display.CursorRow = static_cast<uint8_t>(row);
 }
 
-uint8_t PortIn(uint16_t port) {
+uint8_t VgaPortIn(uint16_t port) {
   DisplayState& display = Display();
   DacPorts& ports = Machine().Ports;
   switch (port) {
@@ -147,7 +147,7 @@ uint8_t PortIn(uint16_t port) {
   }
 }
 
-void PortOut(uint16_t port, uint8_t value) {
+void VgaPortOut(uint16_t port, uint8_t value) {
   DisplayState& display = Display();
   DacPorts& ports = Machine().Ports;
   switch (port) {
