@@ -21,6 +21,7 @@
 #include "shell/list_menu.h"
 #include "shell/magazine_main.h"
 #include "shell/menu_tables.h"
+#include "shell/sound_config_dialog.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ int RandomWay() {
 
 void MenuDispatch(KeyCode& key, uint8_t current) {
   if (key == KeyF2) {
-    // The sound dialog comes with the sound output.
+    SoundConfigDialog();
   } else if (key == KeyF3) {
     SelectColorDialog();
   }

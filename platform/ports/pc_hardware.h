@@ -12,10 +12,11 @@ class PortDevice {
   virtual void Out(uint16_t offset, uint8_t value) = 0;
 };
 
-// The card slot at 220h..22Fh. Unless a card is plugged in, the first access decides what sits
-// there: the emulated Sound Blaster when the program reaches the host's sound, nothing otherwise.
+// The card slot at 220h..22Fh. At the program's first access to it the slot gets its card: the
+// emulated Sound Blaster when the program reaches the host's sound, none otherwise. A test plugs
+// its own card (or none, with nullptr) instead.
 inline constexpr uint16_t CardSlotBase = 0x220;
-void PlugCard(PortDevice* card);  // nullptr: the slot decides again at its next access
+void PlugCard(PortDevice* card);
 PortDevice* CardInSlot();
 
 // The interrupt controller's side facing the devices: a device raises its line; the interrupt
@@ -29,7 +30,8 @@ uint32_t TimerChannel0Divisor();
 void TimerVectorChanged();
 
 // Everything as at the program's start: the interrupt table, the controller's mask and state,
-// the flag, the timer (its host timer stopped) and the card slot. For tests.
+// the flag, the timer (its host timer stopped) and the card slot, which decides again at its
+// next access. For tests.
 void ResetPortLayer();
 void ResetInterrupts();
 void ResetIntervalTimer();

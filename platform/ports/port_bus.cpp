@@ -28,7 +28,7 @@ bool InCardSlot(uint16_t port) { return port >= CardSlotBase && port < CardSlotB
 
 void PlugCard(PortDevice* card) {
   PluggedCard = card;
-  SlotDecided = card != nullptr;
+  SlotDecided = true;
 }
 
 // The card is the program's own: a program started from this one finds an empty slot until it
@@ -71,6 +71,7 @@ void PortOut(uint16_t port, uint8_t value) {
 void ResetPortLayer() {
   ResetIntervalTimer();
   ResetInterrupts();
-  PlugCard(nullptr);
+  PluggedCard = nullptr;
+  SlotDecided = false;
   OwnCard.reset();
 }

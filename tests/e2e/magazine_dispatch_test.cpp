@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/machine/machine.h"
+#include "tests/e2e/magazine_start.h"
 #include "tests/rig/rig.h"
 
 namespace {
@@ -21,13 +22,9 @@ const std::array<std::string, 12> ProgramNames{"VUNO.EXE",  "VUNO2.EXE", "VUNO3.
 
 class Magazine : public ::testing::Test {
  protected:
-  // Through the title screens and the install screen to the Information list.
+  // Through the title screens, the sound output and the install screen to the Information list.
   void ReachMenus() {
-    rig.Start("MAGSHELL");
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
+    StartMagazineWithoutSound(rig);
     ASSERT_TRUE(rig.WaitForText("Information", 3));
     ASSERT_TRUE(rig.WaitForInputWait());
   }
@@ -228,11 +225,7 @@ TEST_F(Magazine, CtrlBreakLeavesTheProgramNames) {
 
 TEST_F(Magazine, AMissingProgramStopsTheInstallWithError2) {
   rig.RemoveFile("TOLPEX1.DAT");
-  rig.Start("MAGSHELL");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
+  StartMagazineWithoutSound(rig);
   EXPECT_EQ(rig.WaitForExit(), 2);
   EXPECT_NE(rig.ScreenText().find("Runtime error 2 at "), std::string::npos);
   EXPECT_TRUE(rig.FileExists("TOLPEX2.DAT")) << "nothing after the failed pair is renamed";
@@ -240,11 +233,7 @@ TEST_F(Magazine, AMissingProgramStopsTheInstallWithError2) {
 
 TEST_F(Magazine, ATakenProgramNameStopsTheInstallWithError5AndIsNotOverwritten) {
   { std::ofstream(rig.PathOf("VUNO3.EXE")) << "not ours"; }
-  rig.Start("MAGSHELL");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
+  StartMagazineWithoutSound(rig);
   EXPECT_EQ(rig.WaitForExit(), 5);
   std::ifstream kept(rig.PathOf("VUNO3.EXE"));
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "not ours");

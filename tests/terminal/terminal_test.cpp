@@ -77,7 +77,8 @@ class Terminal : public ::testing::Test {
 
   // Starts the magazine from the pane's shell, noting the terminal's modes before and after.
   void StartMagazine() {
-    Type("cd " + Quote(directory) + " && stty -a > before.txt; ./MAGSHELL; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
+    Type("cd " + Quote(directory) + " && stty -a > before.txt; VMQ_AUDIO=none ./MAGSHELL; echo \"exit=$?\" > exit.txt; "
+         "stty -a > after.txt");
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
   }
   // The magazine's process, a child of the pane's shell.
@@ -88,13 +89,16 @@ class Terminal : public ::testing::Test {
     while (!pid.empty() && pid.back() == '\n') pid.pop_back();
     return pid;
   }
-  // A key for each title screen. The prompt notices a key within one of its 60 ms steps and the
-  // next screen follows at once, so a pause between the keys keeps the second from being flushed.
+  // A key for each title screen, then No Sound in the output-device chooser (the pane has no
+  // host audio). The prompt notices a key within one of its 60 ms steps and the next screen
+  // follows at once, so a pause between the keys keeps the second from being flushed.
   void PassTitleScreens() {
     for (int screen = 0; screen < 2; ++screen) {
       Tmux("send-keys -t main x");
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
+    ASSERT_TRUE(WaitFor([&] { return Capture().find("Output Device") != std::string::npos; }));
+    Tmux("send-keys -t main 5 Enter");
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Korvale Game Reviews") != std::string::npos; }));
   }
   void ExpectTerminalRestored(const std::string& exitLine) {
