@@ -1,0 +1,46 @@
+// Keys for a module under test that reads them on the test's own thread: a thread presses each
+// key only once the module has taken the one before and looks for input again (two looks after
+// the buffer emptied, as the rig's keys do for a whole program), so that a flush in between
+// throws nothing away that the test meant for later.
+#pragma once
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/bios/keyboard_bios.h"
+#include "platform/machine/machine.h"
+
+class KeyFeeder {
+ public:
+  explicit KeyFeeder(std::vector<uint16_t> keys) : Keys(std::move(keys)), Feeder([this] { Feed(); }) {}
+  ~KeyFeeder() { Feeder.join(); }
+  KeyFeeder(const KeyFeeder&) = delete;
+  KeyFeeder& operator=(const KeyFeeder&) = delete;
+
+ private:
+  static bool KeyboardEmpty() { return Machine().Keyboard.Head == Machine().Keyboard.Tail; }
+  template <typename Condition>
+  static bool WaitUntil(Condition condition) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+  static bool WaitForInputWait() {
+    if (!WaitUntil(KeyboardEmpty)) return false;
+    uint32_t polls = Machine().InputPolls.load();
+    return WaitUntil([polls] { return Machine().InputPolls.load() >= polls + 2; });
+  }
+  void Feed() {
+    for (uint16_t key : Keys) {
+      if (!WaitForInputWait()) return;
+      KeyboardPressKey(key);
+    }
+  }
+
+  std::vector<uint16_t> Keys;
+  std::thread Feeder;
+};
