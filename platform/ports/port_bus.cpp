@@ -9,6 +9,8 @@
 #include "platform/ports/ports.h"
 #include "platform/ports/sound_blaster.h"
 
+[[gnu::weak]] bool HostAudioOpen();
+
 namespace {
 
 constexpr uint16_t CardSlotPorts = 16;
@@ -24,6 +26,11 @@ std::unique_ptr<SoundBlasterCard> OwnCard;
 
 bool InCardSlot(uint16_t port) { return port >= CardSlotBase && port < CardSlotBase + CardSlotPorts; }
 
+// The music kit says whether the program reaches the host's sound. A program that does not carry
+// the kit (the viewers, the players) reaches none, and so has an empty slot: the reference is
+// weak, so that those programs need not carry the kit for the question.
+bool HostAudioReached() { return &HostAudioOpen != nullptr && HostAudioOpen(); }
+
 }  // namespace
 
 void PlugCard(PortDevice* card) {
@@ -36,7 +43,7 @@ void PlugCard(PortDevice* card) {
 PortDevice* CardInSlot() {
   if (!SlotDecided) {
     SlotDecided = true;
-    if (HostAudioOpen()) {
+    if (HostAudioReached()) {
       if (!OwnCard) OwnCard = std::make_unique<SoundBlasterCard>();
       PluggedCard = OwnCard.get();
     }
