@@ -20,7 +20,7 @@ constexpr double ShortestReleaseMs = 4;
 double PitchFrequency(double pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12); }
 
 size_t EvenUp(double samples) {
-  size_t n = static_cast<size_t>(std::ceil(samples));
+  size_t n = static_cast<size_t>(std::ceil(std::max(0.0, samples)));
   return n + (n & 1);
 }
 
