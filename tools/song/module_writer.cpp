@@ -1,7 +1,5 @@
 #include "tools/song/module_writer.h"
 
-#include <algorithm>
-
 const std::array<uint16_t, NoteCount> NotePeriods = {
     856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,  // C-1 .. B-1
     428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,  // C-2 .. B-2

@@ -8,6 +8,7 @@
 // ten columns a second unless --from, --length and --columns say otherwise. Nothing is written
 // but the picture: rendered audio stays out of the repository.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>

@@ -1,6 +1,7 @@
 #include "tools/song/song_source.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <set>
