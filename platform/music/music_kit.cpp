@@ -1,6 +1,8 @@
 // The music kit: the four operations over the module's owner, the devices' outputs and the host's
 // sound. Everything runs in the program's main flow but the pull, which the sink's thread calls
-// with the sink's lock held; the main flow changes what the pull reads only under that lock.
+// with the sink's lock held. Every call on a module the pull can reach is made under that lock:
+// a song is made whole before it is handed to the pull, and taken apart only once the pull has
+// let go of it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,7 +284,7 @@ SoundDeviceCode PlayingDevice() { return Song ? Song->Device : NoSoundDevice; }
 
 int PlayingModuleMilliseconds() {
   if (!Song) return 0;
-  AudioSinkLock lock(HostSink());
+  AudioSinkLock lock(*Sink);
   return Song->Player.PositionMilliseconds();
 }
 
