@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/rig/rig.h"
+#include "tests/support/audio_analysis.h"
 
 namespace fs = std::filesystem;
 
@@ -76,9 +77,10 @@ class Terminal : public ::testing::Test {
   }
 
   // Starts the magazine from the pane's shell, noting the terminal's modes before and after.
-  void StartMagazine() {
-    Type("cd " + Quote(directory) + " && stty -a > before.txt; VMQ_AUDIO=none ./MAGSHELL; echo \"exit=$?\" > exit.txt; "
-         "stty -a > after.txt");
+  // Without host audio unless the test asks for it.
+  void StartMagazine(const std::string& audio = "none") {
+    Type("cd " + Quote(directory) + " && stty -a > before.txt; VMQ_AUDIO=" + Quote(audio) +
+         " ./MAGSHELL; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
   }
   // The magazine's process, a child of the pane's shell.
@@ -224,6 +226,53 @@ TEST_F(Terminal, TheWholePathThroughTheMagazine) {
   press("x");
   ExpectTerminalRestored("exit=0");
   for (const char* name : {"TOLPEX1.DAT", "TOLPEX4.DAT", "TOLPEX12.DAT"}) EXPECT_TRUE(fs::exists(directory + "/" + name));
+}
+
+TEST_F(Terminal, TheSongChosenAtTheStartIsRecordedFromTheInstallScreenOn) {
+  // Only song 3 is left in the folder: music is heard only when the song chooser's choice is the
+  // song that plays.
+  for (const char* other : {"VMQ#1.DAT", "VMQ#2.DAT", "VMQ#4.DAT", "VMQ#5.DAT"}) fs::remove(directory + "/" + other);
+  std::string recording = directory + "/recording.wav";
+  StartMagazine("wav:" + recording);
+  for (int screen = 0; screen < 2; ++screen) {
+    Tmux("send-keys -t main x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  // The recording reaches the host: the emulated PC carries a Sound Blaster, and the shell asks.
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("A Soundblaster Was Detected") != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Tmux("send-keys -t main Enter");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("listen to the highlighted song") != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (const char* key : {"Down", "Down", "Enter"}) {
+    Tmux(std::string("send-keys -t main ") + key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Korvale Game Reviews") != std::string::npos; }));
+  auto menus = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Tmux("send-keys -t main Escape");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Tmux("send-keys -t main x");
+  ExpectTerminalRestored("exit=0");
+  double menusToEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - menus).count();
+
+  audio_analysis::WavFile wav = audio_analysis::ReadWav(recording);
+  ASSERT_TRUE(wav.Whole) << "the recording is closed properly";
+  ASSERT_EQ(wav.Rate, 44100u);
+  size_t first = wav.Samples.size(), last = 0;
+  for (size_t i = 0; i < wav.Samples.size(); ++i) {
+    if (std::abs(wav.Samples[i]) > 256) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_LT(first, last) << "the song was heard";
+  EXPECT_GT(static_cast<double>(first) / wav.Rate, 0.4) << "nothing before the song was chosen";
+  // The install screen lasts about four seconds before the menus; the song plays through it.
+  EXPECT_GT(static_cast<double>(last - first) / wav.Rate, menusToEnd + 3.0);
+  EXPECT_GT(audio_analysis::Rms(wav.Samples, first, last), 1000.0);
 }
 
 TEST_F(Terminal, EndsWhenTheTerminalCloses) {
