@@ -99,12 +99,7 @@ class MagazineContent : public ::testing::Test {
     EXPECT_TRUE(rig.Running());
     EXPECT_EQ(rig.Display().VideoMode, 3);
     EXPECT_EQ(rig.ScreenText().find("Runtime error"), std::string::npos);
-    // VMQ_CONTENT_SNAPSHOTS=<folder> keeps each piece as the reader sees it, to look at.
-    if (const char* folder = std::getenv("VMQ_CONTENT_SNAPSHOTS")) {
-      std::string error;
-      std::string name = std::string(folder) + "/content-" + (entry.Routine < 10 ? "0" : "") + std::to_string(entry.Routine) + ".png";
-      EXPECT_TRUE(rig.SnapshotPng(name, error)) << error;
-    }
+    Snapshot(std::string("content-") + (entry.Routine < 10 ? "0" : "") + std::to_string(entry.Routine));
     int differing = 0, changed = 0;
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
@@ -130,6 +125,15 @@ class MagazineContent : public ::testing::Test {
     EXPECT_EQ(rig.Dump(), list) << "the captured list slides back cell for cell, the entry kept";
   }
 
+  // VMQ_CONTENT_SNAPSHOTS=<folder> keeps the gallery and each piece as the reader sees them,
+  // to look at.
+  void Snapshot(const std::string& name) {
+    const char* folder = std::getenv("VMQ_CONTENT_SNAPSHOTS");
+    if (folder == nullptr) return;
+    std::string error;
+    EXPECT_TRUE(rig.SnapshotPng(std::string(folder) + "/" + name + ".png", error)) << error;
+  }
+
   Rig rig;
 };
 
@@ -138,6 +142,8 @@ TEST_F(MagazineContent, EveryContentEntryShowsItsPictureUnderThePromptAndSlidesB
   ASSERT_EQ(routines.size(), 24u);
   ReachTheArtMenu();
   rig.PressEnter();  // the gallery
+  ASSERT_TRUE(rig.WaitForInputWait());
+  Snapshot("gallery");
   int current = 1;
   bool inTopTen = false;
   for (const ContentEntry& entry : ContentEntries) {
