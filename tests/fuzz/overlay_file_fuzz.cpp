@@ -10,15 +10,16 @@
 #include "common/packed_screen.h"
 #include "platform/bios/video_bios.h"
 #include "platform/overlay/overlay.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/open_files.h"
 #include "tests/fuzz/run_error_trap.h"
-#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
 const std::string OverlayName = "Vmq#1.OVR";
+FuzzFolder* Folder = nullptr;
 
 // As the shell has them: a packed screen into video memory, the built-in animations none here.
 void ShowPackedScreen(const uint8_t* data, uint16_t length) { UnpackScreen(data, VideoMemory(), length); }
@@ -28,12 +29,15 @@ void RunBuiltInAnimation(uint8_t) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static TestMachine machine;
-  static ScratchDirectory folder("fuzz-overlay-file");
+  static FuzzFolder folder("overlay-file");
+  Folder = &folder;
   SetOverlayHandlers(OverlayHandlers{ShowPackedScreen, RunBuiltInAnimation});
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The manager looks for its file in the current directory first.
+  FuzzFolder::Inside inside(*Folder);
   {
     std::ofstream out(OverlayName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

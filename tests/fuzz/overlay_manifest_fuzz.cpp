@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/support/scratch_directory.h"
 #include "tools/overlay/overlay_builder.h"
 
 namespace {
@@ -26,21 +26,25 @@ std::string SmallPicture() {
   return text + "end\n";
 }
 
+FuzzFolder* Folder = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static ScratchDirectory folder("fuzz-overlay-manifest");
-  WriteFile("a.ans", "\x1b[2J\r\nhello\r\n");
-  WriteFile("p.pic", SmallPicture());
-  std::filesystem::create_directories("folder");
+  static FuzzFolder folder("overlay-manifest");
+  Folder = &folder;
+  WriteFile(folder.File("a.ans"), "\x1b[2J\r\nhello\r\n");
+  WriteFile(folder.File("p.pic"), SmallPicture());
+  std::filesystem::create_directories(folder.File("folder"));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteFile("overlay.txt", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string manifest = Folder->File("overlay.txt");
+  WriteFile(manifest, std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<OverlayUnitDescription> units;
   std::vector<std::string> errors;
-  bool good = ReadOverlayManifest("./overlay.txt", units, errors);
+  bool good = ReadOverlayManifest(manifest, units, errors);
   FUZZ_CHECK(good == errors.empty(), "good " + std::to_string(good) + " with " + std::to_string(errors.size()) + " errors");
   for (const std::string& error : errors) FUZZ_CHECK(error.find(".") != std::string::npos, "unplaced: " + error);
   if (good) FUZZ_CHECK(!BuildOverlayFile(units).empty(), "an empty overlay file");

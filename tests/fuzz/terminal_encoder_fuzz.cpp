@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/host/cp437.h"
 #include "platform/host/screen_image.h"
@@ -102,9 +103,15 @@ int Distance(RgbColour a, RgbColour b) {
 // In 256 colours a cell shows a colour of the palette nearest to the one asked for.
 bool Shows(RgbColour shown, RgbColour wanted, bool trueColour) {
   if (trueColour) return shown == wanted;
-  int best = 1 << 30;
-  for (int index = 16; index < 256; ++index) best = std::min(best, Distance(wanted, PaletteColour(index)));
-  return Distance(shown, wanted) == best;
+  static std::unordered_map<uint32_t, int> nearest;
+  uint32_t key = uint32_t(wanted.Red) << 16 | uint32_t(wanted.Green) << 8 | wanted.Blue;
+  auto known = nearest.find(key);
+  if (known == nearest.end()) {
+    int best = 1 << 30;
+    for (int index = 16; index < 256; ++index) best = std::min(best, Distance(wanted, PaletteColour(index)));
+    known = nearest.emplace(key, best).first;
+  }
+  return Distance(shown, wanted) == known->second;
 }
 
 std::string ColourText(RgbColour c) {

@@ -18,10 +18,10 @@
 #include "common/text_viewer.h"
 #include "platform/console/console.h"
 #include "platform/machine/machine.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/open_files.h"
 #include "tests/fuzz/run_error_trap.h"
-#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -32,7 +32,7 @@ const TextViewer Viewers[3] = {
     {.ViewerWindow = {1, 7, 80, 20}, .PageRows = 14, .DefaultColor = 3, .NextPageStep = 14, .PageBackStep = 14},
 };
 
-const std::string RecordPath = "REC.DAT";  // in the target's own folder
+std::string RecordPath;
 TextRecord Record;
 
 // Cells outside the window are never the viewer's.
@@ -104,7 +104,8 @@ void CheckViewer(const TextViewer& viewer, bool plainRecord) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static TestMachine machine;
-  static ScratchDirectory folder("fuzz-text-record");
+  static FuzzFolder folder("text-record");
+  RecordPath = folder.File("REC.DAT");
   InitConsole();
   return 0;
 }
