@@ -1,6 +1,6 @@
-// The overlay manifest reader over any text, beside a stream and a picture it may name: every
-// fault is a message "file: line N: ..." (or names the file), and what it takes builds into an
-// overlay file.
+// The overlay manifest reader over any text, beside a stream and a picture it may name: it ends
+// with every fault as a message that names its file, and what it takes builds into an overlay
+// file.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> errors;
   bool good = ReadOverlayManifest(manifest, units, errors);
   FUZZ_CHECK(good == errors.empty(), "good " + std::to_string(good) + " with " + std::to_string(errors.size()) + " errors");
-  for (const std::string& error : errors) FUZZ_CHECK(error.find(".") != std::string::npos, "unplaced: " + error);
+  for (const std::string& error : errors)
+    FUZZ_CHECK(error.rfind(Folder->Path.string(), 0) == 0, "names no file: " + error);
   if (good) FUZZ_CHECK(!BuildOverlayFile(units).empty(), "an empty overlay file");
   return 0;
 }
