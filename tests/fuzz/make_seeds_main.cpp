@@ -128,6 +128,14 @@ int main(int argc, char** argv) {
     Seed("terminal_encoder", "true_colour", head + screen + changes);
     head[0] = 2;
     Seed("terminal_encoder", "palette_256", head + screen + changes);
+    // A run of one colour, then a few of its glyphs changed in place: the cheap moves along a row.
+    std::string inPlace;
+    for (int cell = 0; cell < 16; ++cell) inPlace += std::string{0x11, static_cast<char>(0x90 + cell), 'a', 0x1F};
+    inPlace += std::string("\x80\0\0\0", 4);
+    for (int cell : {2, 4, 7, 11}) inPlace += std::string{0x01, static_cast<char>(0x90 + cell), 'Q', 0};
+    inPlace += std::string("\x80\0\0\0", 4);
+    head[0] = 1;
+    Seed("terminal_encoder", "text_in_place", head + screen + inPlace);
   }
 
   // Text records: a review as its viewer takes it, alone and as the second record of a file.

@@ -5,8 +5,9 @@
 //
 // Input: flags (bit 0 true colour, bit 1 synchronized output), the terminal's columns and rows,
 // a display (its bytes as the machine holds them, cut short where the input is), then changes
-// of 4 bytes each: by the top three bits of the first, a cell (0-3), the end of a frame (4), the
-// cursor (5), a resize (6), a DAC entry or a spoiled terminal (7).
+// of 4 bytes each: by the top three bits of the first, a cell's glyph, with its colours when bit
+// 4 is set (0-3), the end of a frame (4), the cursor (5), a resize (6), a DAC entry or a spoiled
+// terminal (7).
 #include <vterm.h>
 
 #include <cstdint>
@@ -181,9 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (input.Left() > 0) {
     uint8_t op = input.Byte(), a = input.Byte(), b = input.Byte(), c = input.Byte();
     switch (op >> 5) {
-      case 0: case 1: case 2: case 3:
-        display->Cells[(((op & 0x1F) << 8) | a) % ScreenCells] = VideoCell{b, c};
+      case 0: case 1: case 2: case 3: {
+        // A glyph alone, as text changes in place, or a glyph and its colours.
+        VideoCell& cell = display->Cells[(((op & 0x0F) << 8) | a) % ScreenCells];
+        cell.Character = b;
+        if ((op & 0x10) != 0) cell.Attribute = c;
         break;
+      }
       case 4:
         blinkOff = (op & 1) != 0;
         frame();
