@@ -17,6 +17,12 @@ void BiosFlushKeyboard();
 // Ctrl-Break: true when the keyboard saw one that nobody has acted on yet. The flag is cleared.
 bool BiosTakeBreak();
 
+// The input hardware's event count, for a reader that looks at the keyboard and the mouse in
+// turn: it takes the mark, looks, and when it found nothing waits for an event after the mark
+// (or for half a second, or a power-off).
+uint32_t InputEventMark();
+void WaitForInputEvent(uint32_t mark);
+
 // The hardware side, used by the host's input: a key put into the type-ahead buffer (dropped,
 // as on a PC, when the buffer is full), and Ctrl-Break, which also puts the key word 0000h in.
 void KeyboardPressKey(KeyWord word);
