@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Fails when a file of the programs reaches, through the compiler's own dependency output,
 # anything but the program folders (common/, shell/, review/, anim/, content/ and the generated
 # content), the guest headers of platform/, and the standard library; and when a program file or

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The system headers that the parts of the standard library allowed in program code reach, as the
 # compiler lists them: run by cmake -P with COMPILER, STANDARD, ALLOWED_SYSTEM and OUTPUT.
 set(source "${OUTPUT}.cpp")
