@@ -43,14 +43,23 @@ class Terminal : public ::testing::Test {
     if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     socket = "vmq-test-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     directory = rig.Directory();
+    // A thread sanitizer build's magazine writes what it finds into the folder, where TearDown
+    // looks; other builds ignore the setting.
     Tmux("-f /dev/null new-session -d -s main -x 100 -y 30 'env -i PATH=/usr/bin:/bin TERM=tmux-256color "
-         "COLORTERM=truecolor HOME=/tmp bash --norc --noprofile'");
+         "COLORTERM=truecolor HOME=/tmp TSAN_OPTIONS=log_path=" + directory + "/thread-report "
+         "bash --norc --noprofile'");
     Tmux("set -g escape-time 10");
     Tmux("set -g mouse on");
     WaitFor([&] { return Capture().find("$") != std::string::npos || Capture().find("#") != std::string::npos; });
   }
   void TearDown() override {
     if (!socket.empty()) Shell("tmux -L " + socket + " kill-server");
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+      std::string name = entry.path().filename().string();
+      // The crash signals sent on purpose are reported too, as errors rather than warnings.
+      if (name.rfind("thread-report", 0) == 0 && ReadFile(name).find("WARNING: ThreadSanitizer") != std::string::npos)
+        ADD_FAILURE() << "the thread sanitizer reports:\n" << ReadFile(name);
+    }
   }
 
   std::string Tmux(const std::string& arguments) { return Shell("tmux -L " + socket + " " + arguments); }
