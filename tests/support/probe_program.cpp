@@ -1,5 +1,8 @@
 // A small program of the test suite that runs on the machine like the programs and does
 // what its argument asks, so that the run-time, the program start and the rig can be watched.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -28,6 +31,25 @@ void ProbeMain() {
     // The command tail exactly, between brackets, in a file.
     if (FILE* file = std::fopen("PROBE.OUT", "w")) {
       std::fprintf(file, "[%s] %d", CommandTail().c_str(), ParamCount());
+      std::fclose(file);
+    }
+    return;
+  }
+  if (what == "fds") {
+    // The descriptors the program was handed, a line each: the number and what it names.
+    std::string lines;
+    if (DIR* directory = opendir("/proc/self/fd")) {
+      while (dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') continue;
+        char target[512] = {};
+        std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        lines += std::string(entry->d_name) + " " + (length > 0 ? std::string(target, static_cast<size_t>(length)) : "?") + "\n";
+      }
+      closedir(directory);
+    }
+    if (FILE* file = std::fopen("PROBE.OUT", "w")) {
+      std::fputs(lines.c_str(), file);
       std::fclose(file);
     }
     return;
