@@ -170,7 +170,9 @@ class Terminal : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return !ReadFile("after.txt").empty(); }));
     EXPECT_EQ(ReadFile("before.txt"), ReadFile("after.txt")) << "the terminal's line settings";
     EXPECT_EQ(Modes(), "0 1 0 0 1 0\n") << "alternate screen off, cursor on, no mouse, wrap on";
-    EXPECT_NE(Capture().find("stty -a > before.txt"), std::string::npos) << "the shell's own screen is back";
+    // With its history: a sanitizer's report after a crash may have scrolled the line away.
+    EXPECT_NE(Tmux("capture-pane -p -J -S - -t main").find("stty -a > before.txt"), std::string::npos)
+        << "the shell's own screen is back";
   }
 
   Rig rig;  // only for its fresh copy of the issue folder
