@@ -151,7 +151,7 @@ void TerminalFrontEnd::Service(const pollfd* descriptors, int count, uint64_t no
   if (got < 0) return;
   std::vector<TerminalInputEvent> decoded;
   Decoder.Feed(bytes, static_cast<size_t>(got), decoded);
-  EscapeDeadline = Decoder.HasPending() ? now + EscapeTimeoutMilliseconds * NanosPerMillisecond : NoDeadline;
+  EscapeDeadline = Decoder.HasPending() ? now + Decoder.PendingTimeoutMilliseconds() * NanosPerMillisecond : NoDeadline;
   for (const TerminalInputEvent& event : decoded) {
     if (event.EventKind == TerminalInputEvent::Kind::SyncOutputReply) {
       Encoder.SetCapabilities(TerminalCapabilities{TrueColour, event.Supported});
