@@ -52,6 +52,11 @@ bool BiosKeyWaiting() {
   return waiting;
 }
 
+bool BiosKeyInBuffer() {
+  InputLockGuard lock;
+  return !BufferEmpty(Keyboard());
+}
+
 KeyWord BiosReadKey() {
   for (;;) {
     uint32_t generation = InputEventMark();

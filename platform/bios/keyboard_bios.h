@@ -7,8 +7,12 @@
 // A BIOS key word: scan code in the high byte, character in the low byte.
 using KeyWord = uint16_t;
 
-// True when a key word is waiting in the type-ahead buffer (it stays there).
+// True when a key word is waiting in the type-ahead buffer (it stays there). A program that
+// polls this in a loop is waiting for a key: on the turbo clock a look that finds none waits a
+// little for input (see Clock::EmptyPollWait).
 bool BiosKeyWaiting();
+// The same look once, never waiting: for a service that takes a key only if one is there.
+bool BiosKeyInBuffer();
 // Takes the next key word, waiting without using the processor until one comes.
 KeyWord BiosReadKey();
 // Empties the type-ahead buffer.
