@@ -1,7 +1,7 @@
 // Keys for a module under test that reads them on the test's own thread: a thread presses each
-// key only once the module has taken the one before and looks for input again (two looks after
-// the buffer emptied, as the rig's keys do for a whole program), so that a flush in between
-// throws nothing away that the test meant for later.
+// key only once the module has taken the one before and waits for input again, as the rig's keys
+// do for a whole program, so that a flush in between throws nothing away that the test meant for
+// later.
 #pragma once
 
 #include <chrono>
@@ -29,10 +29,14 @@ class KeyFeeder {
     }
     return true;
   }
+  // As the rig waits: the module is blocked in the input wait with the buffer empty, after it had
+  // seen the last input event.
   static bool WaitForInputWait() {
-    if (!WaitUntil(KeyboardEmpty)) return false;
-    uint32_t polls = Machine().InputPolls.load();
-    return WaitUntil([polls] { return Machine().InputPolls.load() >= polls + 2; });
+    return WaitUntil([] {
+      const MachineBlock& machine = Machine();
+      return KeyboardEmpty() && machine.InputWaiters.load() > 0 &&
+             machine.InputWaitSeen.load() == machine.InputGeneration.load();
+    });
   }
   void Feed() {
     for (uint16_t key : Keys) {
