@@ -3,6 +3,7 @@
 // title, and whether the music was started, restarted or stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/bios/keyboard_bios.h"
 #include "platform/console/console.h"
 #include "platform/keyinput/keyinput.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/machine.h"
 #include "platform/music/module_format.h"
 #include "platform/music/music.h"
 #include "platform/ports/pc_hardware.h"
@@ -136,6 +139,61 @@ TEST_F(SoundChoices, TheQuestionTakesTheCardOrNoSoundAndOnlyTheFmTestCounts) {
     AskSoundBlaster();
     EXPECT_EQ(CurrentDevice, c.Device);
     EXPECT_EQ(MusicOn, c.MusicWanted);
+  }
+}
+
+// A clock that notes the colours of one cell as each wait of 15 ms begins, and moves on at once.
+class FlashWatch : public Clock {
+ public:
+  FlashWatch(int column, int row) : Column(column), Row(row) {}
+  uint64_t Now() override { return Time; }
+  void SleepUntil(uint64_t deadline) override {
+    if (deadline - Time == 15000000) Noted.push_back(TestMachine::Cell(Column, Row).Attribute);
+    Time = std::max(Time, deadline);
+  }
+  int WaitForDescriptors(pollfd*, int, uint64_t deadline) override {
+    if (deadline != NoDeadline) Time = std::max(Time, deadline);
+    return 0;
+  }
+  uint64_t PaceSlack() const override { return 0; }
+  uint64_t EmptyPollWait() const override { return 1000000; }
+  uint64_t InputWaitLimit(uint64_t wanted) const override { return std::min<uint64_t>(wanted, 2000000); }
+
+  std::vector<uint8_t> Noted;
+  uint64_t Time = 0;
+
+ private:
+  int Column, Row;
+};
+
+TEST_F(SoundChoices, AnAnswerFlashesInFifteenStepsFromColour1To15OnBlue) {
+  struct Case {
+    const char* Name;
+    bool Card;
+    std::vector<uint16_t> Keys;
+    int Column, Row;  // a cell of the flashing text
+  };
+  const Case cases[] = {
+      {"Yes", true, {Enter}, 41, 13},
+      {"No", true, {Key('n'), Enter}, 47, 13},
+      {"the chooser's third entry", false, {Key('3'), Enter}, 27, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FakeCard card = FakeCard::Made(0xFF, false, true, false);
+    ResetPortLayer();
+    PlugCard(c.Card ? &card : nullptr);
+    Queue(c.Keys);
+    FlashWatch watch(c.Column, c.Row);
+    ReplaceMachineClock(&watch);
+    AskSoundBlaster();
+    ReplaceMachineClock(nullptr);
+    // Each wait comes before its step: the second wait sees the first step, and the last step
+    // stays when the flash is over.
+    ASSERT_EQ(watch.Noted.size(), 15u);
+    for (int step = 1; step < 15; ++step) EXPECT_EQ(watch.Noted[step], 0x10 | step) << "step " << step;
+    EXPECT_EQ(TestMachine::Cell(c.Column, c.Row).Attribute, 0x1F) << "the last step, white on blue";
+    EXPECT_EQ(watch.Time, 15 * 15000000ull);
   }
 }
 
