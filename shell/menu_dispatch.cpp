@@ -186,7 +186,13 @@ void MenuDispatch(KeyCode& key, uint8_t current) {
   } else if (key == KeyF3) {
     SelectColorDialog();
   }
-  if (key == KeyEnter || key == MouseLeftButton || key == MouseRightButton) RunSelectedEntry(current);
+  if (key == KeyEnter || key == MouseLeftButton || key == MouseRightButton) {
+    bool opensArtSubList = CurrentMenu == 4 && ArtMenuMode == ArtTopList;
+    RunSelectedEntry(current);
+    // Deviation: a mouse button on the art menu's top list ends the two-entry list as Enter does
+    // (Enter is the list's select key), so that the chosen sub-list is shown at once.
+    if (opensArtSubList) key = KeyEnter;
+  }
   if (key == KeyEscape) {
     // Only the art mode is looked at: after the top ten was left sideways, Esc in any menu
     // brings the menu screen back and stays in that menu instead of quitting.

@@ -9,7 +9,7 @@
 #include <pthread.h>
 
 inline constexpr uint32_t MachineMagic = 0x4D514D56;  // "VMQM" read little-endian
-inline constexpr uint32_t MachineVersion = 6;
+inline constexpr uint32_t MachineVersion = 7;
 
 inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenTextRows = 25;
@@ -60,7 +60,6 @@ struct MouseState {
   uint8_t Present;          // the front end reports a pointer
   int16_t X, Y;             // on the 640 x 200 grid
   uint16_t HeldButtons;     // bit 0 left, bit 1 right, bit 2 middle: what the user holds now
-  uint16_t UnseenPresses;   // pressed since function 3 last looked (and maybe let go already)
   uint16_t PressCount[MouseButtonCount];
   int16_t PressX[MouseButtonCount], PressY[MouseButtonCount];
 };
