@@ -242,7 +242,7 @@ class HostLoop {
     if (got < 0) return;
     std::vector<TerminalInputEvent> events;
     Decoder.Feed(bytes, static_cast<size_t>(got), events);
-    if (Decoder.HasPending()) EscapeDeadline = now + EscapeTimeoutMilliseconds * 1000000ull;
+    if (Decoder.HasPending()) EscapeDeadline = now + Decoder.PendingTimeoutMilliseconds() * 1000000ull;
     Apply(events);
   }
 

@@ -137,6 +137,7 @@ TEST_F(Magazine, AnAnimationFromTheGalleryAndTheGalleryRules) {
 }
 
 TEST_F(Magazine, AContentEntryWithoutTheOverlayEndsWithError208) {
+  rig.RemoveFile("Vmq#1.OVR");
   ReachMenus();
   SwitchTo(4);
   rig.PressEnter();

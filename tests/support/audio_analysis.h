@@ -72,7 +72,8 @@ inline size_t LongestQuietRunInside(const std::vector<int16_t>& samples, int thr
 }
 
 struct WavFile {
-  bool Whole = false;  // the header's sizes agree with the file's
+  bool Whole = false;     // the header's sizes agree with the file's
+  bool Readable = false;  // the header declares no more than the file holds (a recording under way)
   unsigned Rate = 0;
   unsigned Channels = 0;
   unsigned Bits = 0;
@@ -97,6 +98,7 @@ inline WavFile ReadWav(const std::string& path) {
   wav.Bits = LittleEndian(bytes, 34, 2);
   uint32_t dataBytes = LittleEndian(bytes, 40, 4);
   wav.Whole = LittleEndian(bytes, 4, 4) == bytes.size() - 8 && dataBytes == bytes.size() - 44;
+  wav.Readable = LittleEndian(bytes, 4, 4) == dataBytes + 36 && dataBytes <= bytes.size() - 44;
   for (size_t at = 44; at + 1 < bytes.size(); at += 2)
     wav.Samples.push_back(static_cast<int16_t>(LittleEndian(bytes, at, 2)));
   return wav;

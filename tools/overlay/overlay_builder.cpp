@@ -1,6 +1,7 @@
 #include "tools/overlay/overlay_builder.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -44,9 +45,15 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  // Only a file: a folder (a step without a file names the manifest's own) opens, then fails
+  // to read, and a FIFO would block.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), {});
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf())) return false;
+  const std::string& read = text.str();
+  bytes.assign(read.begin(), read.end());
   return true;
 }
 

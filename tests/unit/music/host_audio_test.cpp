@@ -92,7 +92,8 @@ TEST(WavRecording, IsWrittenAsTheTimePassesAndIsWholeWhenClosed) {
   EXPECT_TRUE(sink->ReachesHost());
   sink->SetPulling(true);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  EXPECT_TRUE(ReadWav("TAKE.WAV").Whole) << "whole while it is being written";
+  // The writer may be between a write of samples and the header's update: a player reads it.
+  EXPECT_TRUE(ReadWav("TAKE.WAV").Readable) << "readable while it is being written";
   sink->SetPulling(false);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Clock::time_point innerEnd = Clock::now();
