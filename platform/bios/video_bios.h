@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/machine/machine_block.h"
+#include "platform/pc/pc_types.h"
 
 // Text video memory, segment B800h: 25 rows of 80 cells, row after row.
 VideoCell* VideoMemory();
@@ -13,7 +13,6 @@ VideoCell* VideoMemory();
 // screen, loads the default palette and the default cursor shape. With bit 7 of the mode set
 // the screen is not cleared, as the BIOS does.
 void BiosSetVideoMode(uint8_t mode);
-uint8_t BiosVideoMode();
 
 // Cursor shape: the start line with bit 5 as the cursor-off bit, and the end line.
 void BiosSetCursorShape(uint8_t startLine, uint8_t endLine);
@@ -26,9 +25,8 @@ void BiosGetCursorPosition(int& column, int& row);
 // The display queries: this machine has a VGA.
 bool BiosHasEgaOrVga();
 
-// Teletype output at the cursor in the attribute already on the screen: CR, LF (scrolling at
-// the bottom), backspace and bell act; every other byte is drawn.
-void BiosTeletype(uint8_t character);
+// The PC's bell: the front end rings it, also when nothing on the screen changes.
+void RingBell();
 
 // Scrolls the rectangle (0-based, inclusive) up by one row; the new bottom row is blank in the
 // given attribute.
@@ -36,7 +34,8 @@ void BiosScrollUp(int left, int top, int right, int bottom, uint8_t attribute);
 void BiosScrollDown(int left, int top, int right, int bottom, uint8_t attribute);
 
 // The I/O port bus. The VGA's DAC and input status ports answer; every other port is an empty
-// bus: reads give FFh, writes are dropped.
+// bus: reads give FFh, writes are dropped. DAC writes show with the next whole frame, which a
+// program's look at the retrace bit publishes, as the beam would show them.
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 

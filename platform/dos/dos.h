@@ -78,3 +78,8 @@ int DosFreeMemory(uint16_t segment);
 // The console device: every byte written to "CON", or to standard output while it is the
 // console, goes through here into video memory.
 void ConsoleDeviceWrite(const char* data, size_t count);
+
+// Interrupt 23h: what DOS calls when console output meets a Ctrl-Break. The run-time installs
+// its handler.
+using CtrlBreakHandler = void (*)();
+void SetCtrlBreakHandler(CtrlBreakHandler handler);

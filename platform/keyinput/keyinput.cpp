@@ -1,8 +1,8 @@
 #include "platform/keyinput/keyinput.h"
 
+#include "platform/bios/keyboard_bios.h"
 #include "platform/bios/mouse_driver.h"
 #include "platform/console/console.h"
-#include "platform/machine/machine.h"
 
 namespace {
 
@@ -88,8 +88,6 @@ void InitKeyInput() {
   HaveMouse = MouseReset(buttons);
 }
 
-bool KeyInputHasMouse() { return HaveMouse; }
-
 KeyCode ReadKeyOrMouse() {
   if (HaveMouse) {
     MouseSetPosition(PointerHomeX, PointerHomeY);
@@ -99,13 +97,13 @@ KeyCode ReadKeyOrMouse() {
     DrainPresses(1);
   }
   for (;;) {
-    uint32_t generation = Machine().InputGeneration.load(std::memory_order_acquire);
+    uint32_t mark = InputEventMark();
     if (HaveMouse) {
       KeyCode code = PollMouse();
       if (code != 0) return code;
     }
     if (KeyWaiting()) break;
-    WaitForInput(generation, 500000000ull);
+    WaitForInputEvent(mark);
   }
   for (;;) {
     uint8_t character = ReadRawKey();

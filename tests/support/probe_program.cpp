@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/bios/video_bios.h"
@@ -12,6 +15,15 @@
 #include "platform/runtime/text_file.h"
 
 namespace {
+
+// Leaves a file behind: the exit procedure that writes it ran.
+void NoteLastExitProcedure() {
+  if (FILE* file = std::fopen("LAST.OUT", "w")) std::fclose(file);
+}
+void FailInExitProcedure() { RunError(5); }
+void ThrowInExitProcedure() { throw std::runtime_error("in an exit procedure"); }
+[[gnu::noinline]] void Throw(const char* what) { throw std::runtime_error(what); }
+void ThrowWhereNoneMay() noexcept { Throw("past a noexcept"); }
 
 void ProbeMain() {
   std::string what = ParamStr(1);
@@ -60,6 +72,15 @@ void ProbeMain() {
     Halt(7);
   }
   if (what == "error") RunError(100);
+  if (what == "exit-error" || what == "exit-throw") {
+    AddExitProcedure(NoteLastExitProcedure);
+    AddExitProcedure(what == "exit-error" ? FailInExitProcedure : ThrowInExitProcedure);
+    Halt(0);
+  }
+  if (what == "throw") throw std::runtime_error("escaped");
+  if (what == "out-of-memory") throw std::bad_alloc();
+  if (what == "terminate") ThrowWhereNoneMay();
+  if (what == "crash") raise(SIGSEGV);
   if (what == "key") {
     WriteText("waiting");
     ReadRawKey();

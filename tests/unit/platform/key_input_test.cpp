@@ -22,9 +22,8 @@ class KeyInput : public ::testing::Test {
   // The reader puts the pointer home when it is called: the hand moves the mouse while it waits.
   static KeyCode ReadWhile(const std::function<void()>& hand) {
     KeyCode code = 0;
-    uint32_t polls = Machine().InputPolls.load();
     std::thread reader([&] { code = ReadKeyOrMouse(); });
-    while (Machine().InputPolls.load() < polls + 2) std::this_thread::yield();
+    while (Machine().InputWaiters.load() == 0) std::this_thread::yield();
     hand();
     reader.join();
     return code;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tools/records/record_file.h"
+#include "tests/support/scratch_directory.h"
 #include "tools/records/record_source.h"
 
 namespace {
@@ -147,8 +148,8 @@ TEST(RecordFile, SourcesAreFoundByTheirNumber) {
 
 TEST(RecordFile, EachReviewIsCheckedAgainstItsViewersPage) {
   // NEWKRV's records need 13 lines, KRVVIEW's 14.
-  std::string pattern = (fs::temp_directory_path() / "vmq-reviews-XXXXXX").string();
-  fs::path folder = mkdtemp(pattern.data());
+  ScratchDirectory scratch{"reviews", false};
+  fs::path folder = scratch.Folder();
   std::vector<std::string> paths;
   for (int n = 0; n < 19; ++n) {
     std::string path = (folder / ((n < 10 ? "0" : "") + std::to_string(n) + "-r.txt")).string();
@@ -170,7 +171,6 @@ TEST(RecordFile, EachReviewIsCheckedAgainstItsViewersPage) {
   };
   EXPECT_EQ(lineCountOf(2), 13);
   EXPECT_EQ(lineCountOf(15), 14);
-  fs::remove_all(folder);
 }
 
 }  // namespace
