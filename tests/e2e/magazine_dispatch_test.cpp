@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/bios/mouse_driver.h"
 #include "platform/machine/machine.h"
 #include "tests/e2e/magazine_start.h"
 #include "tests/rig/rig.h"
@@ -179,6 +180,53 @@ TEST_F(Magazine, TheRightButtonSelectsLikeEnter) {
   ASSERT_TRUE(rig.WaitForInputWait());
   rig.PressRight();  // a menu switch after it behaves as always
   EXPECT_EQ(rig.Attribute(20, 3), 0x1B);
+  EXPECT_TRUE(rig.Running());
+}
+
+TEST_F(Magazine, AClickWhileNothingReadsTheMouseSelectsNothingLater) {
+  rig.Start("MAGSHELL");
+  ASSERT_TRUE(rig.WaitForText("Press a", 25));
+  rig.HoldMouseButtons(MouseLeftBit);  // on title screen 1, whose prompt reads keys only
+  rig.HoldMouseButtons(0);
+  rig.Type(" ");
+  ASSERT_TRUE(rig.WaitForText("Press a", 25));
+  rig.Type(" ");
+  ASSERT_TRUE(rig.WaitForText("Information", 3));
+  ASSERT_TRUE(rig.WaitForInputWait());
+  std::string menu = rig.Dump();
+  EXPECT_EQ(HighlightedRow(), 10) << "the menu waits; Table of Contents did not open";
+  // The same in the colour chooser, which reads raw keys: the click is not the list's.
+  rig.PressF(3);
+  ASSERT_TRUE(rig.WaitForText("Select Color"));
+  rig.HoldMouseButtons(MouseRightBit);
+  rig.HoldMouseButtons(0);
+  rig.PressEscape();
+  ASSERT_TRUE(rig.WaitForInputWait());
+  EXPECT_EQ(rig.Dump(), menu);
+  EXPECT_TRUE(rig.Running());
+}
+
+TEST_F(Magazine, AButtonOnTheArtTopListOpensTheSubListAndAHeldOneSelectsOnce) {
+  ReachMenus();
+  SwitchTo(4);
+  // Held down on the gallery entry: the gallery opens, and its entry 1 is not run however long
+  // the button stays down (the turbo clock makes every wait of the reader take no time).
+  rig.HoldMouseButtons(MouseLeftBit);
+  ASSERT_TRUE(rig.WaitForText("The Gallery Opens", 9));
+  ASSERT_TRUE(rig.WaitForInputWait());
+  ASSERT_TRUE(rig.WaitForInputWait());
+  EXPECT_EQ(rig.Row(25).find("Press a"), std::string::npos) << "no entry of the gallery ran";
+  EXPECT_TRUE(rig.Running());
+  rig.HoldMouseButtons(0);
+  rig.PressEscape();  // back to the art menu
+  ASSERT_TRUE(rig.WaitForText("ANSi Artwork", 3));
+  // The right button on the second entry opens the top ten, and never ends the shell.
+  rig.PressDown();
+  rig.ClickMouse(MouseRightBit);
+  ASSERT_TRUE(rig.WaitForText("Lantern Wharf", 10));
+  EXPECT_TRUE(rig.Running());
+  rig.PressEscape();
+  ASSERT_TRUE(rig.WaitForText("ANSi Artwork", 3));
   EXPECT_TRUE(rig.Running());
 }
 
