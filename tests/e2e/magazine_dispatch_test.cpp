@@ -184,6 +184,7 @@ TEST_F(Magazine, TheRightButtonSelectsLikeEnter) {
 }
 
 TEST_F(Magazine, AClickWhileNothingReadsTheMouseSelectsNothingLater) {
+  UseHostAudio("none");
   rig.Start("MAGSHELL");
   ASSERT_TRUE(rig.WaitForText("Press a", 25));
   rig.HoldMouseButtons(MouseLeftBit);  // on title screen 1, whose prompt reads keys only
@@ -191,6 +192,7 @@ TEST_F(Magazine, AClickWhileNothingReadsTheMouseSelectsNothingLater) {
   rig.Type(" ");
   ASSERT_TRUE(rig.WaitForText("Press a", 25));
   rig.Type(" ");
+  ChooseNoSound(rig);
   ASSERT_TRUE(rig.WaitForText("Information", 3));
   ASSERT_TRUE(rig.WaitForInputWait());
   std::string menu = rig.Dump();
