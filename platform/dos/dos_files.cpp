@@ -142,7 +142,7 @@ DosFile DosStandardOutput() { return DosFile{1, StandardOutputIsConsole()}; }
 
 void DosFlushKeyboardAndRead() {
   BiosFlushKeyboard();
-  if (BiosKeyWaiting()) BiosReadKey();
+  if (BiosKeyInBuffer()) BiosReadKey();
 }
 
 void DosGetTime(int& hour, int& minute, int& second, int& hundredths) {

@@ -5,15 +5,17 @@
 
 enum class FrontEndKind { Terminal, Headless };
 
-// VMQ_DISPLAY: "terminal" (the default) or "headless".
+// VMQ_DISPLAY: "terminal" (the default) or "headless"; anything else is refused with
+// MachineSetupError.
 FrontEndKind FrontEndFromEnvironment();
 
-// Opens the front end and starts the host loop. A terminal front end that cannot open the
-// terminal ends the program with a message.
+// Opens the front end and starts the host loop. Throws MachineSetupError when a step fails,
+// after giving back what it had taken.
 void StartHost(FrontEndKind kind);
 
 // Shows the last frame, gives the front end back as it was found and stops the host loop.
 void StopHost();
 
-// From a crash signal handler: gives the terminal back, with async-signal-safe calls only.
+// From a crash signal handler or a failure that ends the process at once: gives the front end
+// back, with async-signal-safe calls only.
 void RestoreFrontEndFromSignal();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 #include "platform/host/screen_image.h"
 
 struct TerminalCapabilities {

@@ -60,13 +60,15 @@ std::string StepFileFault(const std::string& argument, const std::string& path) 
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  // Only a file: a folder (a step without a file names the manifest's own) opens, then fails
+  // to read, and a FIFO would block.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
   std::ostringstream text;
-  text << file.rdbuf();
-  if (!file && !file.eof()) return false;
-  std::string content = text.str();
-  bytes.assign(content.begin(), content.end());
+  if (!file || !(text << file.rdbuf())) return false;
+  const std::string& read = text.str();
+  bytes.assign(read.begin(), read.end());
   return true;
 }
 
