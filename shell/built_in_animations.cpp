@@ -4,7 +4,7 @@
 
 #include "anim/animation_stream.h"
 #include "content/built_in_streams.h"
-#include "platform/overlay/overlay_format.h"
+#include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
 

@@ -10,8 +10,13 @@
 // reported: a missing or unfit file shows at the first call.
 void InitOverlayManager(const std::string& fileName);
 
+// The built-in animations of MAGSHELL that an overlay step can call. A goes on into B when it is
+// done, so a call of A plays both; B is reached only through A and has no number here.
+inline constexpr uint8_t OverlayBuiltInAnimationA = 1;
+inline constexpr uint8_t OverlayBuiltInAnimationC = 3;
+
 // What the steps the manager does not draw itself are handed to: packed screens and the calls of
-// the program's built-in animations.
+// the program's built-in animations (one of the numbers above; the manager lets no other through).
 struct OverlayHandlers {
   void (*ShowPackedScreen)(const uint8_t* data, uint16_t length) = nullptr;
   void (*RunBuiltInAnimation)(uint8_t number) = nullptr;

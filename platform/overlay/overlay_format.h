@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "platform/overlay/overlay.h"
+
 inline constexpr char OverlayMagic[8] = {'V', 'M', 'Q', '-', 'O', 'V', 'R', 0x1A};
 inline constexpr uint16_t OverlayFormatVersion = 1;
 inline constexpr uint32_t OverlayHeaderSize = 32;
@@ -28,7 +30,4 @@ enum class OverlayStepKind : uint8_t {
   BuiltInAnimation = 3, // the payload is one byte: the number of a built-in animation
 };
 
-// The built-in animations of MAGSHELL that an overlay step can call. A goes on into B when it is
-// done, so a call of A plays both; B is reached only through A and has no number here.
-inline constexpr uint8_t OverlayBuiltInAnimationA = 1;
-inline constexpr uint8_t OverlayBuiltInAnimationC = 3;
+// The numbers of the built-in animations a step calls are those of overlay.h.

@@ -14,13 +14,16 @@
 #include "content/animation_streams.h"
 #include "content/built_in_streams.h"
 #include "platform/dos/dos.h"
+#include "platform/machine/machine.h"
 #include "platform/overlay/overlay_format.h"
 #include "shell/built_in_animations.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
-constexpr uint32_t OneBytePerNanosecond = 1000000000u;
+// The device's highest speed: a byte every ten nanoseconds.
+constexpr uint32_t Speed = HighestAnsiBytesPerSecond;
+constexpr uint64_t NanosPerByte = 1000000000u / Speed;
 
 std::vector<std::string_view> LinesOf(const AnimationStream& stream) {
   std::vector<std::string_view> lines;
@@ -57,19 +60,19 @@ class BuiltInAnimations : public ::testing::Test {
   TestMachine machine;
 };
 
-// At one byte a nanosecond on the turbo clock, the time the console device took is the number
-// of bytes it was given.
+// On the turbo clock at the device's highest speed, the time the console device took counts the
+// bytes it was given.
 TEST_F(BuiltInAnimations, AWritesItsLinesAndThenBsAndCItsOwn) {
   ASSERT_EQ(BuiltInStreamA.LineCount, 738);
   ASSERT_EQ(BuiltInStreamB.LineCount, 448);
   ASSERT_EQ(BuiltInStreamC.LineCount, 627);
-  Machine().ConsoleDevice.BytesPerSecond = OneBytePerNanosecond;
+  Machine().ConsoleDevice.BytesPerSecond = Speed;
   uint64_t start = MachineNanos();
   RunBuiltInAnimation(OverlayBuiltInAnimationA);
-  EXPECT_EQ(MachineNanos() - start, BytesWritten(BuiltInStreamA) + BytesWritten(BuiltInStreamB));
+  EXPECT_EQ(MachineNanos() - start, (BytesWritten(BuiltInStreamA) + BytesWritten(BuiltInStreamB)) * NanosPerByte);
   start = MachineNanos();
   RunBuiltInAnimation(OverlayBuiltInAnimationC);
-  EXPECT_EQ(MachineNanos() - start, BytesWritten(BuiltInStreamC));
+  EXPECT_EQ(MachineNanos() - start, BytesWritten(BuiltInStreamC) * NanosPerByte);
 }
 
 // Leaves this process so many file handles beyond those it holds.
