@@ -73,7 +73,8 @@ int TakeOverlay(const std::string& path) {
     uint16_t unitCount = static_cast<uint16_t>(table[10] | (table[11] << 8));
     size_t tableBytes = std::min<uint64_t>(OverlayTableBytes(unitCount), size);
     table.resize(tableBytes);
-    if (ReadAt(fd, 0, table.data(), table.size())) verdict = ReadOverlayLayout(table.data(), table.size(), size, layout);
+    if (ReadAt(fd, 0, table.data(), table.size()))
+      verdict = ReadOverlayLayout(table.data(), table.size(), size, layout);
   }
   if (verdict == OverlayVerdict::NotAnOverlay) {
     close(fd);
@@ -196,7 +197,8 @@ void CallOverlayEntry(int entry) {
         WriteStream(step.Payload, step.Length);
         break;
       case OverlayStepKind::PackedScreen:
-        if (Handlers.ShowPackedScreen != nullptr) Handlers.ShowPackedScreen(step.Payload, static_cast<uint16_t>(step.Length));
+        if (Handlers.ShowPackedScreen != nullptr)
+          Handlers.ShowPackedScreen(step.Payload, static_cast<uint16_t>(step.Length));
         break;
       case OverlayStepKind::BuiltInAnimation:
         if (Handlers.RunBuiltInAnimation != nullptr) Handlers.RunBuiltInAnimation(step.Payload[0]);

@@ -19,7 +19,8 @@ using audio_analysis::ReadWav;
 using audio_analysis::WavFile;
 
 OverlayStep Stream(const std::string& text) {
-  return OverlayStep{static_cast<uint8_t>(OverlayStepKind::StreamToConsole), std::vector<uint8_t>(text.begin(), text.end())};
+  return OverlayStep{static_cast<uint8_t>(OverlayStepKind::StreamToConsole),
+                     std::vector<uint8_t>(text.begin(), text.end())};
 }
 
 // The magazine's twelve units; content routine 8 (the gallery's first entry) takes the steps

@@ -225,7 +225,8 @@ class FactChecker {
       return joined;
     };
     std::string where = from == 1 ? "of lines " + Fact.Values[0] + " " : "";
-    if (used != wanted) Fault("the colour parameters " + where + "are " + text(used) + ", the catalogue says " + text(wanted));
+    if (used != wanted)
+      Fault("the colour parameters " + where + "are " + text(used) + ", the catalogue says " + text(wanted));
     if (A.MostColourParameters > 3)
       Fault("a colour sequence has " + std::to_string(A.MostColourParameters) + " parameters, at most 3 stand in one");
   }

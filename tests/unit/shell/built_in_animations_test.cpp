@@ -16,6 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/machine/machine.h"
 #include "platform/overlay/overlay_format.h"
+#include "platform/runtime/runtime.h"
 #include "shell/built_in_animations.h"
 #include "tests/support/test_machine.h"
 
@@ -75,12 +76,16 @@ TEST_F(BuiltInAnimations, AWritesItsLinesAndThenBsAndCItsOwn) {
   EXPECT_EQ(MachineNanos() - start, BytesWritten(BuiltInStreamC) * NanosPerByte);
 }
 
-// Leaves this process so many file handles beyond those it holds.
+// Leaves this process so many file handles beyond those it holds, until it ends: the limit comes
+// back in an exit procedure, so that the end itself has the handles it needs.
 void LeaveHandles(int spareHandles) {
+  static rlimit original{};
+  getrlimit(RLIMIT_NOFILE, &original);
+  AddExitProcedure([] { setrlimit(RLIMIT_NOFILE, &original); });
   int lowest = dup(0);
   close(lowest);
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(lowest + spareHandles);
+  rlimit limit = original;
+  limit.rlim_cur = static_cast<rlim_t>(lowest + spareHandles);
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
@@ -88,7 +93,7 @@ void LeaveHandles(int spareHandles) {
 // before B opens it: two opens, one after the other. With none left, the first open fails with
 // the DOS error.
 TEST_F(BuiltInAnimations, AClosesItsConsoleFileBeforeBOpensItsOwn) {
-  EXPECT_EXIT((LeaveHandles(1), BuiltInAnimationA(), std::exit(0)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT((LeaveHandles(1), BuiltInAnimationA(), Halt(0)), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT((LeaveHandles(0), BuiltInAnimationC()), ::testing::ExitedWithCode(DosTooManyOpenFiles), "");
 }
 
