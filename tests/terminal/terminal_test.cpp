@@ -16,6 +16,7 @@
 
 #include "platform/cp437/cp437.h"
 #include "tests/rig/rig.h"
+#include "tests/support/audio_analysis.h"
 
 namespace fs = std::filesystem;
 
@@ -147,8 +148,9 @@ class Terminal : public ::testing::Test {
   void StartProgram(const std::string& command) {
     Type("cd " + Quote(directory) + " && stty -a > before.txt; " + command + "; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
   }
-  void StartMagazine(const std::string& settings = "") {
-    StartProgram(settings + "./MAGSHELL");
+  // Without host audio unless the test asks for it.
+  void StartMagazine(const std::string& audio = "none", const std::string& settings = "") {
+    StartProgram(settings + "VMQ_AUDIO=" + Quote(audio) + " ./MAGSHELL");
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
   }
   // The magazine's process, a child of the pane's shell.
@@ -166,16 +168,24 @@ class Terminal : public ::testing::Test {
     return prompt == std::string::npos ? "" : screen.substr(0, screen.rfind('\n', prompt));
   }
   // A key for each title screen, each once the screen and its prompt are shown: the keyboard is
-  // flushed before the next screen is drawn, never after.
-  void PassTitleScreens() {
+  // flushed before the next screen is drawn, never after. Then the sound output is asked for.
+  void PassTitleScreens(const char* soundScreen = "Output Device") {
     std::string first = Picture();
     ASSERT_FALSE(first.empty());
     ASSERT_TRUE(PressUntil("x", [&] {
       std::string now = Picture();
       return !now.empty() && now != first;
     })) << "the second title screen";
-    ASSERT_TRUE(PressUntil("x", [&] { return Highlighted().find("Table of Contents") != std::string::npos; }))
-        << "the menus";
+    ASSERT_TRUE(PressUntil("x", [&] { return Capture().find(soundScreen) != std::string::npos; }))
+        << "the sound output";
+  }
+  // Through the title screens and No Sound in the output-device chooser (the pane has no host
+  // audio) to the menus. The chooser keeps its keys, so they go once; the install screen takes
+  // about four seconds.
+  void ReachMenus() {
+    PassTitleScreens();
+    Tmux("send-keys -t main 5 Enter");
+    ASSERT_TRUE(WaitFor([&] { return Highlighted().find("Table of Contents") != std::string::npos; })) << "the menus";
   }
   void ExpectTerminalRestored(const std::string& exitLine) {
     ASSERT_TRUE(WaitFor([&] { return ReadFile("exit.txt").find(exitLine) != std::string::npos; })) << ReadFile("exit.txt");
@@ -195,7 +205,7 @@ class Terminal : public ::testing::Test {
 TEST_F(Terminal, ShowsTheMenusInColourAndGivesTheTerminalBackAfterCtrlC) {
   StartMagazine();
   EXPECT_EQ(Modes(), "1 0 1 1 0 1\n") << "alternate screen, cursor hidden, mouse reports, no wrap";
-  PassTitleScreens();
+  ReachMenus();
   // The highlighted title in light cyan on blue, as the DAC gives them.
   ASSERT_TRUE(WaitFor([&] { return Capture(true).find("38;2;85;255;255") != std::string::npos; }));
   EXPECT_NE(Capture(true).find("48;2;0;0;170"), std::string::npos);
@@ -207,7 +217,7 @@ TEST_F(Terminal, ShowsTheMenusInColourAndGivesTheTerminalBackAfterCtrlC) {
 
 TEST_F(Terminal, At80x24OnlyTheNoticeShowsAndWhatIsTypedThereIsNotTheMagazines) {
   Tmux("resize-window -t main -x 80 -y 24");  // tmux's status line in an 80 x 25 window
-  StartProgram("./MAGSHELL");
+  StartProgram("VMQ_AUDIO=none ./MAGSHELL");
   ASSERT_TRUE(WaitFor([&] { return Capture().find("vmq needs a terminal of at least 80 x 25; this one is 80 x 24.") != std::string::npos; }))
       << Capture();
   std::string notice = Capture();
@@ -221,13 +231,8 @@ TEST_F(Terminal, At80x24OnlyTheNoticeShowsAndWhatIsTypedThereIsNotTheMagazines) 
   EXPECT_EQ(Capture(), notice) << "nothing but the notice";
   Tmux("resize-window -t main -x 80 -y 25");
   ASSERT_TRUE(WaitFor([&] { return !Picture().empty(); })) << Capture();
-  // Two keys from the first title screen to the menus: none of the spaces was taken.
-  std::string first = Picture();
-  ASSERT_TRUE(PressUntil("x", [&] {
-    std::string now = Picture();
-    return !now.empty() && now != first;
-  })) << "the second title screen, with its prompt:\n" << Capture();
-  ASSERT_TRUE(PressUntil("x", [&] { return Highlighted().find("Table of Contents") != std::string::npos; }));
+  // Two keys from the first title screen to the sound output: none of the spaces was taken.
+  PassTitleScreens();
   // Under the notice again, Ctrl-C is still the way out.
   Tmux("resize-window -t main -x 80 -y 24");
   ASSERT_TRUE(WaitFor([&] { return Capture().find("Make the window one row taller.") != std::string::npos; }));
@@ -244,7 +249,7 @@ TEST_F(Terminal, UnderGnuScreenNoMouseModeIsOnUnlessAsked) {
   for (const Case& c : {Case{"STY=4242.pts-1.host ", "1 0 0 0 0 0\n"}, Case{"STY=4242.pts-1.host VMQ_MOUSE=on ", "1 0 1 1 0 1\n"}}) {
     SCOPED_TRACE(c.Settings);
     Shell("rm -f " + Quote(directory + "/exit.txt") + " " + Quote(directory + "/after.txt"));
-    StartMagazine(c.Settings);
+    StartMagazine("none", c.Settings);
     EXPECT_EQ(Modes(), c.Modes) << "alternate screen, cursor hidden, mouse modes, no wrap";
     Tmux("send-keys -t main C-c");
     ExpectTerminalRestored("exit=255");
@@ -326,7 +331,7 @@ TEST_F(Terminal, AReviewOnTheSameTerminalAndTheQuit) {
   // A child program draws on the same terminal and hands it back; Esc then quits through the
   // closing screen. What each menu entry does is the rig's to test.
   StartMagazine();
-  PassTitleScreens();
+  ReachMenus();
   ASSERT_TRUE(PressUntil("Right", [&] { return Highlighted().find("Brasswing Squadron") != std::string::npos; }));
   ASSERT_TRUE(PressUntil("Enter", [&] { return Capture().find("korvale game reviews") != std::string::npos; }));
   ASSERT_TRUE(PressUntil("Escape", [&] { return Highlighted().find("Brasswing Squadron") != std::string::npos; }))
@@ -336,6 +341,45 @@ TEST_F(Terminal, AReviewOnTheSameTerminalAndTheQuit) {
   ASSERT_TRUE(PressUntil("x", [&] { return !ReadFile("exit.txt").empty(); }));
   ExpectTerminalRestored("exit=0");
   for (const char* name : {"TOLPEX1.DAT", "TOLPEX4.DAT", "TOLPEX12.DAT"}) EXPECT_TRUE(fs::exists(directory + "/" + name));
+}
+
+TEST_F(Terminal, TheSongChosenAtTheStartIsRecordedFromTheInstallScreenOn) {
+  // Only song 3 is left in the folder: music is heard only when the song chooser's choice is the
+  // song that plays.
+  for (const char* other : {"VMQ#1.DAT", "VMQ#2.DAT", "VMQ#4.DAT", "VMQ#5.DAT"}) fs::remove(directory + "/" + other);
+  std::string recording = directory + "/recording.wav";
+  StartMagazine("wav:" + recording);
+  // The recording reaches the host: the emulated PC carries a Sound Blaster, and the shell asks.
+  PassTitleScreens("A Soundblaster Was Detected");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The question and the song chooser keep their keys, so each goes once.
+  Tmux("send-keys -t main Enter");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("listen to the highlighted song") != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Tmux("send-keys -t main Down Down Enter");
+  ASSERT_TRUE(WaitFor([&] { return Highlighted().find("Table of Contents") != std::string::npos; })) << "the menus";
+  auto menus = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(PressUntil("Escape", [&] { return Capture().find("Korvale Game Reviews") == std::string::npos && !Picture().empty(); }));
+  ASSERT_TRUE(PressUntil("x", [&] { return !ReadFile("exit.txt").empty(); }));
+  ExpectTerminalRestored("exit=0");
+  double menusToEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - menus).count();
+
+  audio_analysis::WavFile wav = audio_analysis::ReadWav(recording);
+  ASSERT_TRUE(wav.Whole) << "the recording is closed properly";
+  ASSERT_EQ(wav.Rate, 44100u);
+  size_t first = wav.Samples.size(), last = 0;
+  for (size_t i = 0; i < wav.Samples.size(); ++i) {
+    if (std::abs(wav.Samples[i]) > 256) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_LT(first, last) << "the song was heard";
+  EXPECT_GT(static_cast<double>(first) / wav.Rate, 0.4) << "nothing before the song was chosen";
+  // The install screen lasts about four seconds before the menus; the song plays through it.
+  EXPECT_GT(static_cast<double>(last - first) / wav.Rate, menusToEnd + 3.0);
+  EXPECT_GT(audio_analysis::Rms(wav.Samples, first, last), 1000.0);
 }
 
 TEST_F(Terminal, EndsWhenTheTerminalCloses) {
