@@ -19,7 +19,10 @@ class KeyFeeder {
   KeyFeeder& operator=(const KeyFeeder&) = delete;
 
  private:
-  static bool KeyboardEmpty() { return Machine().Keyboard.Head == Machine().Keyboard.Tail; }
+  static bool KeyboardEmpty() {
+    InputLockGuard lock;  // the module's thread reads and writes the buffer under the same lock
+    return Machine().Keyboard.Head == Machine().Keyboard.Tail;
+  }
   template <typename Condition>
   static bool WaitUntil(Condition condition) {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
