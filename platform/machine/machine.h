@@ -113,3 +113,11 @@ void RequestPowerOff(uint32_t reason);
 // 0 while the machine runs; then the signal (1..64) or MachineResetReason. Whatever else the
 // block holds counts as SIGTERM.
 uint32_t PowerOffReason();
+
+// What the host needs to know of its own program at a power-off, kept in this process's memory:
+// the child program it waits for (0 for none), and whether it has begun to end (its exit
+// procedures run), which nothing may then cut short.
+void NoteChildProgram(int pid);
+int RunningChildProgram();
+void NoteProgramEnding();
+bool ProgramEnding();
