@@ -76,6 +76,7 @@ int DosExecute(const std::string& name, const std::string& commandTail) {
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   NoteChildProgram(0);
+  ForgetInputWaitsOfEndedChild();
   CheckPowerOff();
   if (got == static_cast<ssize_t>(sizeof execError)) return DosErrorFromErrno(execError);
   return DosSuccess;

@@ -86,6 +86,9 @@ void NotifyHost();
 // that found nothing waits in WaitForInput until the generation moves on, or the timeout passes.
 void SignalInput();
 void WaitForInput(uint32_t seenGeneration, uint64_t timeoutNanos);
+// A child that ended waits for nothing any more, also when it was ended inside its input wait:
+// its parent, the one other program that could wait, is not waiting either.
+void ForgetInputWaitsOfEndedChild();
 
 // Scoped lock over the keyboard and mouse state. A lock that stays held for a second (a program
 // that stopped while it held it, or a damaged block) is not waited for any longer.

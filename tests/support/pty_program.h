@@ -37,6 +37,12 @@ class PtyProgram {
       dup2(slave, 1);
       dup2(slave, 2);
       close_range(3, ~0u, 0);  // nothing of the test's own, its machine least of all
+      // As a terminal's shell starts a program: signals at their defaults, none blocked, also
+      // when the tests run in the background, where SIGINT and SIGQUIT come ignored.
+      for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) signal(number, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       if (chdir(directory.c_str()) != 0) _exit(126);
       unsetenv("VMQ_MACHINE_FD");
       unsetenv("VMQ_DISPLAY");

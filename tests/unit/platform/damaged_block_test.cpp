@@ -133,12 +133,17 @@ TEST_F(DamagedBlockOnTheRealClock, EverySleepWakesForAPowerOff) {
   EXPECT_LT(MonotonicNanos() - start, Second);
 }
 
-TEST_F(DamagedBlockOnTheRealClock, AnInputLockHeldByAProgramThatDiedOrStoppedIsNotWaitedForLong) {
-  // The holder died: the lock is taken back at once.
+TEST_F(DamagedBlockOnTheRealClock, AnInputLockWhoseHolderDiedIsTakenBack) {
+#ifdef VMQ_THREAD_SANITIZER
+  GTEST_SKIP() << "the thread sanitizer does not follow a robust lock taken back from a dead owner";
+#endif
   std::thread died([] { pthread_mutex_lock(&Machine().InputLock); });
   died.join();
   KeyboardPressKey(0x1E61);
   EXPECT_EQ(BiosReadKey(), 0x1E61);
+}
+
+TEST_F(DamagedBlockOnTheRealClock, AnInputLockHeldByAProgramThatStoppedIsNotWaitedForLong) {
   // The holder stopped with it: the others go on after a second.
   std::atomic<bool> release{false};
   std::atomic<bool> held{false};
