@@ -23,6 +23,7 @@ set(VMQ_GUEST_HEADERS
   platform/windows/windows.h
   platform/keyinput/keyinput.h
   platform/music/music.h
+  platform/ports/ports.h
   platform/overlay/overlay.h)
 
 # What those headers reach on this compiler, once for every check.

@@ -20,6 +20,9 @@
 #include "shell/menu_dispatch.h"
 #include "shell/menu_tables.h"
 #include "shell/music_control.h"
+#include "shell/song_chooser.h"
+#include "shell/sound_blaster_probe.h"
+#include "shell/sound_question.h"
 
 int16_t CurrentMenu = 1;
 
@@ -105,6 +108,7 @@ void MagazineMain() {
   InitFastScreen();
   InitKeyInput();
   InitListMenu();
+  InitSoundBlasterProbe();
   AddExitProcedure(StopMusicAtExit);
   AddExitProcedure(RestoreChildProgramsAtPowerOff);
 
@@ -123,6 +127,14 @@ void MagazineMain() {
   FlushKeyboard();
   ShowTitleScreen(TitleScreen1);
   ShowTitleScreen(TitleScreen2);
+  AskSoundBlaster();
+  ClearWindow();
+  if (CurrentDevice == NoMusicDevice) MusicOn = false;
+  if (MusicOn) {
+    ChooseSong();
+    // From here on the song plays in the background.
+    StartSong();
+  }
   HideCursor();
   InstallChildPrograms();
 

@@ -10,6 +10,8 @@ struct ConsoleDeviceState {
   uint8_t Foreground;         // base colour 0-7 as a text colour; bright adds 8 to what is shown
   uint8_t Background;         // 0-7
   uint8_t Bright;
+  uint8_t Blink;              // attribute bit 7
+  uint8_t WrapOff;            // "\e[=7l": a byte drawn in column 80 leaves the cursor there
   uint8_t SavedColumn;        // the one saved position, 0-based
   uint8_t SavedRow;
   uint8_t ParserState;        // AnsiParserState

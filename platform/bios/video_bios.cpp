@@ -119,7 +119,7 @@ void RingBell() {
   NotifyHost();
 }
 
-uint8_t PortIn(uint16_t port) {
+uint8_t VgaPortIn(uint16_t port) {
   DacPorts& ports = Machine().Ports;
   switch (port) {
     case DacDataPort: {
@@ -139,7 +139,7 @@ uint8_t PortIn(uint16_t port) {
   }
 }
 
-void PortOut(uint16_t port, uint8_t value) {
+void VgaPortOut(uint16_t port, uint8_t value) {
   DacPorts& ports = Machine().Ports;
   switch (port) {
     case DacReadIndexPort:

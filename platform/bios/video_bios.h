@@ -1,5 +1,6 @@
 // The video BIOS and the VGA ports, as the programs call them: mode set, cursor, video memory,
-// the DAC through ports 3C7h/3C8h/3C9h and the retrace bit of port 3DAh.
+// the DAC through ports 3C7h/3C8h/3C9h and the retrace bit of port 3DAh (reached through the
+// port bus's PortIn and PortOut).
 #pragma once
 
 #include <cstdint>
@@ -33,11 +34,12 @@ void RingBell();
 void BiosScrollUp(int left, int top, int right, int bottom, uint8_t attribute);
 void BiosScrollDown(int left, int top, int right, int bottom, uint8_t attribute);
 
-// The I/O port bus. The VGA's DAC and input status ports answer; every other port is an empty
-// bus: reads give FFh, writes are dropped. DAC writes show with the next whole frame, which a
-// program's look at the retrace bit publishes, as the beam would show them.
-uint8_t PortIn(uint16_t port);
-void PortOut(uint16_t port, uint8_t value);
+// The VGA's ports, as the port bus (platform/ports) hands them on: the DAC and the input status
+// answer; every other VGA port reads FFh and drops what is written. DAC writes show with the
+// next whole frame, which a program's look at the retrace bit publishes, as the beam would show
+// them.
+uint8_t VgaPortIn(uint16_t port);
+void VgaPortOut(uint16_t port, uint8_t value);
 
 inline constexpr uint16_t DacReadIndexPort = 0x3C7;
 inline constexpr uint16_t DacWriteIndexPort = 0x3C8;

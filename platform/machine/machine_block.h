@@ -17,7 +17,7 @@
 #include "platform/pc/pc_types.h"
 
 inline constexpr uint32_t MachineMagic = 0x4D514D56;  // "VMQM" read little-endian
-inline constexpr uint32_t MachineVersion = 7;
+inline constexpr uint32_t MachineVersion = 8;
 
 // What the scan-out shows: text video memory, the CRT controller's cursor, the mode, the
 // attribute controller and the DAC. Guests write it directly and publish it whole as a frame
@@ -67,7 +67,6 @@ struct MouseState {
   uint8_t Present;          // the front end reports a pointer
   int16_t X, Y;             // on the 640 x 200 grid
   uint16_t HeldButtons;     // bit 0 left, bit 1 right, bit 2 middle: what the user holds now
-  uint16_t UnseenPresses;   // pressed since function 3 last looked (and maybe let go already)
   uint16_t PressCount[MouseButtonCount];
   int16_t PressX[MouseButtonCount], PressY[MouseButtonCount];
 };

@@ -9,6 +9,7 @@
 
 #include "common/packed_screen.h"
 #include "platform/overlay/overlay_format.h"
+#include "tests/e2e/magazine_start.h"
 #include "tests/rig/rig.h"
 #include "tools/overlay/overlay_builder.h"
 #include "tools/stream/stream_playback.h"
@@ -73,11 +74,7 @@ bool InPrompt(int column, int row) { return row == 25 && column >= 21 && column 
 class MagazineContent : public ::testing::Test {
  protected:
   void ReachTheArtMenu() {
-    rig.Start("MAGSHELL");
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
+    StartMagazineWithoutSound(rig);
     ASSERT_TRUE(rig.WaitForText("Information", 3));
     ASSERT_TRUE(rig.WaitForInputWait());
     for (int i = 0; i < 3; ++i) rig.PressRight();

@@ -170,7 +170,12 @@ void Rig::ClickMouse(uint16_t button) {
   WaitForInputWait();
   MouseHardwareButtons(button);
   MouseHardwareButtons(0);
-  WaitUntil([] { return Machine().Mouse.UnseenPresses == 0; });
+  // The reader has taken the press when the driver's counter of it is back at 0.
+  WaitUntil([button] {
+    for (int index = 0; index < MouseButtonCount; ++index)
+      if ((button & (1u << index)) != 0 && Machine().Mouse.PressCount[index] != 0) return false;
+    return true;
+  });
   WaitForInputWait();
 }
 

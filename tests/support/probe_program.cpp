@@ -69,6 +69,14 @@ void ProbeMain() {
     Halt(IOResult());
   }
   InitConsole();
+  if (what.empty()) {
+    // Started without an argument, as the shell starts an outside program: it leaves its name
+    // on row 24 and ends.
+    std::string mark = "ran " + ParamStr(0);
+    for (size_t i = 0; i < mark.size(); ++i)
+      VideoMemory()[23 * ScreenColumns + i] = VideoCell{static_cast<uint8_t>(mark[i]), 0x4F};
+    return;
+  }
   if (what == "draw") {
     VideoMemory()[0] = VideoCell{'P', 0x4E};
     Halt(7);

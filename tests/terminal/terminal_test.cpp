@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/rig/rig.h"
+#include "tests/support/audio_analysis.h"
 
 namespace fs = std::filesystem;
 
@@ -135,8 +136,10 @@ class Terminal : public ::testing::Test {
   }
 
   // Starts the magazine from the pane's shell, noting the terminal's modes before and after.
-  void StartMagazine() {
-    Type("cd " + Quote(directory) + " && stty -a > before.txt; ./MAGSHELL; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
+  // Without host audio unless the test asks for it.
+  void StartMagazine(const std::string& audio = "none") {
+    Type("cd " + Quote(directory) + " && stty -a > before.txt; VMQ_AUDIO=" + Quote(audio) +
+         " ./MAGSHELL; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
   }
   // The magazine's process, a child of the pane's shell.
@@ -154,16 +157,24 @@ class Terminal : public ::testing::Test {
     return prompt == std::string::npos ? "" : screen.substr(0, screen.rfind('\n', prompt));
   }
   // A key for each title screen, each once the screen and its prompt are shown: the keyboard is
-  // flushed before the next screen is drawn, never after.
-  void PassTitleScreens() {
+  // flushed before the next screen is drawn, never after. Then the sound output is asked for.
+  void PassTitleScreens(const char* soundScreen = "Output Device") {
     std::string first = Picture();
     ASSERT_FALSE(first.empty());
     ASSERT_TRUE(PressUntil("x", [&] {
       std::string now = Picture();
       return !now.empty() && now != first;
     })) << "the second title screen";
-    ASSERT_TRUE(PressUntil("x", [&] { return Highlighted().find("Table of Contents") != std::string::npos; }))
-        << "the menus";
+    ASSERT_TRUE(PressUntil("x", [&] { return Capture().find(soundScreen) != std::string::npos; }))
+        << "the sound output";
+  }
+  // Through the title screens and No Sound in the output-device chooser (the pane has no host
+  // audio) to the menus. The chooser keeps its keys, so they go once; the install screen takes
+  // about four seconds.
+  void ReachMenus() {
+    PassTitleScreens();
+    Tmux("send-keys -t main 5 Enter");
+    ASSERT_TRUE(WaitFor([&] { return Highlighted().find("Table of Contents") != std::string::npos; })) << "the menus";
   }
   void ExpectTerminalRestored(const std::string& exitLine) {
     ASSERT_TRUE(WaitFor([&] { return ReadFile("exit.txt").find(exitLine) != std::string::npos; })) << ReadFile("exit.txt");
@@ -183,7 +194,7 @@ class Terminal : public ::testing::Test {
 TEST_F(Terminal, ShowsTheMenusInColourAndGivesTheTerminalBackAfterCtrlC) {
   StartMagazine();
   EXPECT_EQ(Modes(), "1 0 1 1 0 1\n") << "alternate screen, cursor hidden, mouse reports, no wrap";
-  PassTitleScreens();
+  ReachMenus();
   // The highlighted title in light cyan on blue, as the DAC gives them.
   ASSERT_TRUE(WaitFor([&] { return Capture(true).find("38;2;85;255;255") != std::string::npos; }));
   EXPECT_NE(Capture(true).find("48;2;0;0;170"), std::string::npos);
@@ -238,7 +249,7 @@ TEST_F(Terminal, AReviewOnTheSameTerminalAndTheQuit) {
   // A child program draws on the same terminal and hands it back; Esc then quits through the
   // closing screen. What each menu entry does is the rig's to test.
   StartMagazine();
-  PassTitleScreens();
+  ReachMenus();
   ASSERT_TRUE(PressUntil("Right", [&] { return Highlighted().find("Brasswing Squadron") != std::string::npos; }));
   ASSERT_TRUE(PressUntil("Enter", [&] { return Capture().find("korvale game reviews") != std::string::npos; }));
   ASSERT_TRUE(PressUntil("Escape", [&] { return Highlighted().find("Brasswing Squadron") != std::string::npos; }))
@@ -248,6 +259,45 @@ TEST_F(Terminal, AReviewOnTheSameTerminalAndTheQuit) {
   ASSERT_TRUE(PressUntil("x", [&] { return !ReadFile("exit.txt").empty(); }));
   ExpectTerminalRestored("exit=0");
   for (const char* name : {"TOLPEX1.DAT", "TOLPEX4.DAT", "TOLPEX12.DAT"}) EXPECT_TRUE(fs::exists(directory + "/" + name));
+}
+
+TEST_F(Terminal, TheSongChosenAtTheStartIsRecordedFromTheInstallScreenOn) {
+  // Only song 3 is left in the folder: music is heard only when the song chooser's choice is the
+  // song that plays.
+  for (const char* other : {"VMQ#1.DAT", "VMQ#2.DAT", "VMQ#4.DAT", "VMQ#5.DAT"}) fs::remove(directory + "/" + other);
+  std::string recording = directory + "/recording.wav";
+  StartMagazine("wav:" + recording);
+  // The recording reaches the host: the emulated PC carries a Sound Blaster, and the shell asks.
+  PassTitleScreens("A Soundblaster Was Detected");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The question and the song chooser keep their keys, so each goes once.
+  Tmux("send-keys -t main Enter");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("listen to the highlighted song") != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Tmux("send-keys -t main Down Down Enter");
+  ASSERT_TRUE(WaitFor([&] { return Highlighted().find("Table of Contents") != std::string::npos; })) << "the menus";
+  auto menus = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(PressUntil("Escape", [&] { return Capture().find("Korvale Game Reviews") == std::string::npos && !Picture().empty(); }));
+  ASSERT_TRUE(PressUntil("x", [&] { return !ReadFile("exit.txt").empty(); }));
+  ExpectTerminalRestored("exit=0");
+  double menusToEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - menus).count();
+
+  audio_analysis::WavFile wav = audio_analysis::ReadWav(recording);
+  ASSERT_TRUE(wav.Whole) << "the recording is closed properly";
+  ASSERT_EQ(wav.Rate, 44100u);
+  size_t first = wav.Samples.size(), last = 0;
+  for (size_t i = 0; i < wav.Samples.size(); ++i) {
+    if (std::abs(wav.Samples[i]) > 256) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_LT(first, last) << "the song was heard";
+  EXPECT_GT(static_cast<double>(first) / wav.Rate, 0.4) << "nothing before the song was chosen";
+  // The install screen lasts about four seconds before the menus; the song plays through it.
+  EXPECT_GT(static_cast<double>(last - first) / wav.Rate, menusToEnd + 3.0);
+  EXPECT_GT(audio_analysis::Rms(wav.Samples, first, last), 1000.0);
 }
 
 TEST_F(Terminal, EndsWhenTheTerminalCloses) {
