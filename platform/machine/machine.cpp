@@ -359,7 +359,9 @@ void WaitForInput(uint32_t seenGeneration, uint64_t timeoutNanos) {
   CheckPowerOff();
 }
 
-void ForgetInputWaitsOfEndedChild() { TheMachine->InputWaiters.store(0, std::memory_order_release); }
+void ForgetInputWaitsOfEndedChild() {
+  if (TheMachine != nullptr) TheMachine->InputWaiters.store(0, std::memory_order_release);
+}
 
 InputLockGuard::InputLockGuard() : Locked(LockShared(TheMachine->InputLock)) {}
 

@@ -52,7 +52,9 @@ class MagazineRun {
     return true;
   }
   bool ToTheMenus() {
+    // The title screens, then the output-device chooser (no host sound here): No Sound.
     return Watcher.Mapped() && Waiting() && Press("x") && Press("x") &&
+           Watcher.Screen().find("Output Device") != std::string::npos && Press("5") && Press("\r") &&
            Watcher.Row(3).find("Information") != std::string::npos;
   }
   // Into a review, a child program of the shell that waits in its viewer.
@@ -174,7 +176,7 @@ TEST(EveryEnd, OfTheMagazine) {
        2, false, 2s, 0ms, false},
       {"SIGTERM to the shell while it installs, the renames slow",
        [](Rig& rig, MagazineRun& run) {
-         if (!run.Waiting() || !run.Press("x") || !run.Last("x")) return false;
+         if (!run.Waiting() || !run.Press("x") || !run.Press("x") || !run.Press("5") || !run.Last("\r")) return false;
          if (!HostWatcher::WaitUntil([&] { return rig.FileExists("VUNO.EXE"); })) return false;
          return SignalShell(run, SIGTERM);
        },

@@ -13,6 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/machine.h"
+#include "platform/ports/ports.h"
 #include "tests/support/test_machine.h"
 
 namespace {
