@@ -19,7 +19,8 @@ class KeyFeeder {
   KeyFeeder& operator=(const KeyFeeder&) = delete;
 
  private:
-  static bool KeyboardEmpty() { return Machine().Keyboard.Head == Machine().Keyboard.Tail; }
+  // Under the keyboard's lock: the module takes its keys on another thread.
+  static bool KeyboardEmpty() { return !BiosKeyInBuffer(); }
   template <typename Condition>
   static bool WaitUntil(Condition condition) {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
