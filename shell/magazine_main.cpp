@@ -13,6 +13,7 @@
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/windows.h"
+#include "shell/built_in_animations.h"
 #include "shell/child_program.h"
 #include "shell/color_chooser.h"
 #include "shell/install_renaming.h"
@@ -119,7 +120,7 @@ void MagazineMain() {
   InitOverlayManager("Vmq#1.OVR");
   MixRate = 10000;
   ChannelVolume = 255;
-  SetOverlayHandlers(OverlayHandlers{ShowOverlayScreen, nullptr});
+  SetOverlayHandlers(OverlayHandlers{ShowOverlayScreen, RunBuiltInAnimation});
   FadeOutPalette();
   SetVideoMode(3);
   ClearWindow();

@@ -8,6 +8,17 @@ volatile uint16_t TickWord = 0;
 
 namespace {
 
+// The tick's word as the loops read it, afresh on every pass. The thread sanitizer holds a signal
+// back until the thread passes one of its own hooks, of which an atomic load is one: in that
+// build the tick is read so, or the loops would never see it.
+inline uint16_t TickWordNow() {
+#if defined(__SANITIZE_THREAD__)
+  return __atomic_load_n(&TickWord, __ATOMIC_RELAXED);
+#else
+  return TickWord;
+#endif
+}
+
 // The card's ports, from its base.
 constexpr uint16_t DspResetPort = 0x6;
 constexpr uint16_t FmStatusPort = 0x8;  // written: the FM register index
@@ -54,7 +65,7 @@ void WaitPasses(uint16_t passes) {
 // Counts passes until TickWord is no longer 0, reading it from memory on every pass.
 uint16_t CountPassesUntilTick() {
   uint16_t count = 0;
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__SANITIZE_THREAD__)
   asm volatile(
       "1:\n\t"
       "nop\n\t"
@@ -68,7 +79,7 @@ uint16_t CountPassesUntilTick() {
   do {
     asm volatile("nop" : "+r"(count));
     ++count;
-  } while (TickWord == 0);
+  } while (TickWordNow() == 0);
 #endif
   return count;
 }
@@ -176,9 +187,9 @@ void CalibrateFmDelay() {
   TickWord = 0;
   EnableInterrupts();
   // The first tick sets the word, the second clears it; the count runs to the third.
-  while (TickWord == 0) {
+  while (TickWordNow() == 0) {
   }
-  while (TickWord != 0) {
+  while (TickWordNow() != 0) {
   }
   uint16_t count = CountPassesUntilTick();
   DisableInterrupts();

@@ -33,6 +33,9 @@ class FrontEnd {
   virtual void Present(const ScreenImage& image, uint32_t bells) = 0;
   // Whether the user has a pointer that reaches the program.
   virtual bool HasPointer() const = 0;
+  // Whether a notice stands in place of the screen (the terminal is too small for it): what the
+  // user types then was not meant for a screen they cannot see.
+  virtual bool ShowsNotice() const { return false; }
   // The front end went away (the terminal closed): nobody is left to type or to look.
   virtual bool Gone() const = 0;
 
@@ -42,6 +45,9 @@ class FrontEnd {
   virtual void Resume() {}
   // Given back as it was found, at the end.
   virtual void Restore() = 0;
+  // Before Restore, at a program's own end: the last screen to leave in the user's own screen, as
+  // DOS left a program's last screen on the display.
+  virtual void LeaveOnScreen(const ScreenImage& /*image*/) {}
   // The same from a signal handler: async-signal-safe calls only.
   virtual void RestoreFromSignal() = 0;
 };

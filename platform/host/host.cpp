@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,8 @@
 
 #include "platform/bios/mouse_driver.h"
 #include "platform/host/host_loop.h"
+#include "platform/host/locale_character_set.h"
+#include "platform/host/screen_image.h"
 #include "platform/host/terminal_front_end.h"
 #include "platform/machine/machine.h"
 
@@ -95,6 +98,23 @@ void ReleaseFrontEnd() {
   _exit(exitCode & 0xFF);
 }
 
+// The last frame a guest published, as the user last saw it but with blinking cells shown, into
+// the terminal's own screen at the end.
+void LeaveLastFrameOnScreen() {
+  auto frame = std::make_unique<DisplayState>();
+  uint32_t sequence = 0;
+  // A frame is torn only while a guest writes it; at the end nobody does for long.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (ReadPublishedFrame(*frame, sequence)) {
+      auto image = std::make_unique<ScreenImage>();
+      ResolveScreen(*frame, false, *image);
+      TheFrontEnd->LeaveOnScreen(*image);
+      return;
+    }
+    std::this_thread::yield();
+  }
+}
+
 }  // namespace
 
 FrontEndKind FrontEndFromEnvironment() {
@@ -105,11 +125,28 @@ FrontEndKind FrontEndFromEnvironment() {
                           " is not a value it takes: terminal (the default) or headless");
 }
 
+bool MouseFromEnvironment() {
+  const char* mouse = std::getenv("VMQ_MOUSE");
+  if (mouse == nullptr || *mouse == '\0') {
+    const char* screen = std::getenv("STY");
+    return screen == nullptr || *screen == '\0';
+  }
+  if (std::strcmp(mouse, "on") == 0) return true;
+  if (std::strcmp(mouse, "off") == 0) return false;
+  throw MachineSetupError(std::string("VMQ_MOUSE=") + mouse +
+                          " is not a value it takes: on or off (the default: off under GNU screen, on elsewhere)");
+}
+
 void StartHost(FrontEndKind kind) {
+  bool mouse = MouseFromEnvironment();
   try {
     if (kind == FrontEndKind::Terminal) {
+      if (std::string line = NonUtf8LocaleLine(); !line.empty()) {
+        std::fputs((line + "\n").c_str(), stderr);
+        std::fflush(stderr);
+      }
       InstallCrashHandlers();
-      TheFrontEnd = OpenControllingTerminal();
+      TheFrontEnd = OpenControllingTerminal(mouse);
     } else {
       TheFrontEnd = std::make_unique<HeadlessFrontEnd>();
     }
@@ -148,12 +185,13 @@ void StartHost(FrontEndKind kind) {
   }
 }
 
-void StopHost() {
+void StopHost(bool leavePicture) {
   if (HostThread.joinable()) {
     char stop = 1;
     [[maybe_unused]] ssize_t written = write(StopPipe[1], &stop, 1);
     HostThread.join();
   }
+  if (leavePicture && TheFrontEnd) LeaveLastFrameOnScreen();
   ReleaseFrontEnd();
   CloseHostDescriptors();
 }

@@ -177,15 +177,22 @@ void HostLoop::NextPowerOffStep(uint64_t now) {
 }
 
 void HostLoop::Apply(const std::vector<TerminalInputEvent>& events) {
+  // Keys and the pointer under the notice were aimed at a screen nobody sees: they are dropped,
+  // so that nothing goes by unseen. Ctrl-C still breaks, the way out a user may look for there.
+  bool screenHidden = Front.ShowsNotice();
   for (const TerminalInputEvent& event : events) {
     switch (event.EventKind) {
       case TerminalInputEvent::Kind::Key:
-        KeyboardPressKey(event.KeyWord);
+        if (!screenHidden) KeyboardPressKey(event.KeyWord);
         break;
       case TerminalInputEvent::Kind::CtrlBreak:
         KeyboardBreak();
         break;
       case TerminalInputEvent::Kind::Mouse:
+        if (screenHidden) {
+          PointerKnown = false;  // the first report after the notice is where the pointer is
+          break;
+        }
         // The terminal reports where the pointer is; the mouse driver counts how far it moved.
         if (PointerKnown && (event.Column != PointerColumn || event.Row != PointerRow))
           MouseHardwareMove(event.Column - PointerColumn, event.Row - PointerRow);

@@ -33,8 +33,8 @@ bool TerminalAnnouncesTrueColour() {
   return term != nullptr && (std::strstr(term, "direct") != nullptr || std::strstr(term, "truecolor") != nullptr);
 }
 
-TerminalFrontEnd::TerminalFrontEnd(int input, int output, bool trueColour)
-    : Input(input), Output(output), TrueColour(trueColour), LeaveSequence(TerminalLeaveSequence()) {
+TerminalFrontEnd::TerminalFrontEnd(int input, int output, bool trueColour, bool mouse)
+    : Input(input), Output(output), TrueColour(trueColour), Mouse(mouse), LeaveSequence(TerminalLeaveSequence(mouse)) {
   Encoder.SetCapabilities(TerminalCapabilities{TrueColour, false});
   MakeNonBlocking(Input);
   if (Output != Input) MakeNonBlocking(Output);
@@ -62,7 +62,7 @@ void TerminalFrontEnd::Take() {
   if (tcsetattr(Output, TCSANOW, &raw) != 0)
     throw MachineSetupError(std::string("the terminal cannot be put in raw mode: ") + std::strerror(errno));
   Taken = true;
-  Pending = TerminalEnterSequence();
+  Pending = TerminalEnterSequence(Mouse);
   PendingDone = 0;
   Encoder.Invalidate();
   WritePending();
@@ -74,6 +74,8 @@ void TerminalFrontEnd::GiveBack(uint64_t patienceNanos) {
   // long as the terminal takes them within the patience.
   Pending.erase(0, PendingDone);
   Pending += LeaveSequence;
+  Pending += LastingPicture;
+  LastingPicture.clear();
   PendingDone = 0;
   Waiting.reset();
   uint64_t deadline = MonotonicNanos() + patienceNanos;
@@ -94,6 +96,8 @@ void TerminalFrontEnd::GiveBack(uint64_t patienceNanos) {
 }
 
 void TerminalFrontEnd::Restore() { GiveBack(LeavePatienceNanos); }
+
+void TerminalFrontEnd::LeaveOnScreen(const ScreenImage& image) { LastingPicture = Encoder.EncodeLastingPicture(image); }
 
 void TerminalFrontEnd::RestoreFromSignal() {
   if (!Taken) return;
@@ -221,7 +225,7 @@ void TerminalFrontEnd::WritePending() {
   PendingDone = 0;
 }
 
-std::unique_ptr<TerminalFrontEnd> OpenControllingTerminal() {
+std::unique_ptr<TerminalFrontEnd> OpenControllingTerminal(bool mouse) {
   int input = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   int output = open("/dev/tty", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (input < 0 || output < 0) {
@@ -230,7 +234,7 @@ std::unique_ptr<TerminalFrontEnd> OpenControllingTerminal() {
     throw MachineSetupError("no terminal to show the screen on (VMQ_DISPLAY=headless runs without one)");
   }
   try {
-    return std::make_unique<TerminalFrontEnd>(input, output, TerminalAnnouncesTrueColour());
+    return std::make_unique<TerminalFrontEnd>(input, output, TerminalAnnouncesTrueColour(), mouse);
   } catch (...) {
     close(input);
     close(output);

@@ -17,8 +17,9 @@
 class TerminalFrontEnd : public FrontEnd {
  public:
   // Over descriptors of a terminal (both may be the same); they are made non-blocking and closed
-  // with the front end. Takes the terminal: throws MachineSetupError when it cannot.
-  TerminalFrontEnd(int input, int output, bool trueColour);
+  // with the front end. Takes the terminal, with its pointer reports when mouse is set: throws
+  // MachineSetupError when it cannot.
+  TerminalFrontEnd(int input, int output, bool trueColour, bool mouse = true);
   ~TerminalFrontEnd() override;
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -29,13 +30,15 @@ class TerminalFrontEnd : public FrontEnd {
   void TakeHeldInput(std::vector<TerminalInputEvent>& events) override;
   bool ShowsFrames() const override { return true; }
   void Present(const ScreenImage& image, uint32_t bells) override;
-  bool HasPointer() const override { return true; }
+  bool HasPointer() const override { return Mouse; }
+  bool ShowsNotice() const override { return Encoder.TerminalTooSmall(); }
   bool Gone() const override { return TerminalGone; }
   void Resize() override;
   void Suspend() override;
   void Resume() override;
   void Restore() override;
   void RestoreFromSignal() override;
+  void LeaveOnScreen(const ScreenImage& image) override;
 
   // Bytes of a frame still to be written (for the tests).
   size_t PendingOutput() const { return Pending.size() - PendingDone; }
@@ -49,9 +52,11 @@ class TerminalFrontEnd : public FrontEnd {
   int Input;
   int Output;
   bool TrueColour;
+  bool Mouse;
   termios SavedModes{};
   std::atomic<bool> Taken{false};
   std::string LeaveSequence;
+  std::string LastingPicture;  // written after the way out at the end, once
   TerminalFrameEncoder Encoder;
   TerminalInputDecoder Decoder;
   uint64_t EscapeDeadline = NoDeadline;
@@ -62,8 +67,9 @@ class TerminalFrontEnd : public FrontEnd {
   bool TerminalGone = false;
 };
 
-// The terminal the program was started in (/dev/tty). Throws MachineSetupError without one.
-std::unique_ptr<TerminalFrontEnd> OpenControllingTerminal();
+// The terminal the program was started in (/dev/tty), with or without the pointer. Throws
+// MachineSetupError without one.
+std::unique_ptr<TerminalFrontEnd> OpenControllingTerminal(bool mouse);
 
 // Whether the environment says the terminal shows 24-bit colour (COLORTERM, TERM).
 bool TerminalAnnouncesTrueColour();

@@ -74,7 +74,10 @@ std::string PromptLine(const std::string& workingDirectory, int argc, char** arg
 [[noreturn]] void FinishProgram() {
   if (MachineRunning()) {
     PublishDisplay();
-    if (IsMachineHost()) StopHost();
+    // A program that ended by itself with nothing to report leaves its last screen in the
+    // terminal, as on DOS; after a run-time error (also one in an exit procedure), a Ctrl-Break
+    // or a power-off the terminal comes back as it was, the report right below the command.
+    if (IsMachineHost()) StopHost(TheEnd == ProgramEnd::Normal && PendingReports.empty());
   }
   // The report goes to a terminal that may take no more output: it is written only when there is
   // room for it within a quarter of a second, so that the end never waits for ever.

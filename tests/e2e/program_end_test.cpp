@@ -29,22 +29,23 @@ TEST(ProgramEnd, EveryEndGivesTheTerminalBack) {
     int ExitCode;         // -1: whatever a crash gives
     const char* Report;   // on the restored terminal, or nothing
     bool LastExitProcedureRan;
+    bool PictureKept;     // the last screen left in the terminal's own screen
     std::chrono::milliseconds NotBefore = std::chrono::milliseconds(0);
   };
   const Case cases[] = {
-      {"draw", "", 0, 7, "", false},
-      {"error", "", 0, 100, "Runtime error 100 at ", false},
-      {"exit-error", "", 0, 5, "Runtime error 5 at ", true},
-      {"exit-throw", "", 0, 217, "Runtime error 217 at ", true},
-      {"throw", "", 0, 217, "Runtime error 217 at ", false},
-      {"out-of-memory", "", 0, 203, "Runtime error 203 at ", false},
-      {"key", "\x03", 0, 255, "", false},
-      {"key", "", SIGTERM, 128 + SIGTERM, "", false},
-      {"key", "", SIGHUP, 128 + SIGHUP, "", false},
-      {"terminate", "", 0, Sanitized ? -1 : 128 + SIGABRT, "", false},
-      {"crash", "", 0, Sanitized ? -1 : 128 + SIGSEGV, "", false},
+      {"draw", "", 0, 7, "", false, true},
+      {"error", "", 0, 100, "Runtime error 100 at ", false, false},
+      {"exit-error", "", 0, 5, "Runtime error 5 at ", true, false},
+      {"exit-throw", "", 0, 217, "Runtime error 217 at ", true, false},
+      {"throw", "", 0, 217, "Runtime error 217 at ", false, false},
+      {"out-of-memory", "", 0, 203, "Runtime error 203 at ", false, false},
+      {"key", "\x03", 0, 255, "", false, false},
+      {"key", "", SIGTERM, 128 + SIGTERM, "", false, false},
+      {"key", "", SIGHUP, 128 + SIGHUP, "", false, false},
+      {"terminate", "", 0, Sanitized ? -1 : 128 + SIGABRT, "", false, false},
+      {"crash", "", 0, Sanitized ? -1 : 128 + SIGSEGV, "", false, false},
       // A child that does not end at the power-off is ended after the grace; its parent then ends.
-      {"hung-child", "", SIGTERM, 128 + SIGTERM, "", false, std::chrono::seconds(3)},
+      {"hung-child", "", SIGTERM, 128 + SIGTERM, "", false, false, std::chrono::seconds(3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Argument) + " " + std::to_string(c.Signal) + (*c.Input != '\0' ? " Ctrl-C" : ""));
@@ -73,6 +74,25 @@ TEST(ProgramEnd, EveryEndGivesTheTerminalBack) {
       EXPECT_NE(received.find(c.Report, left), std::string::npos) << "after the terminal is back";
     }
     EXPECT_EQ(rig.FileExists("LAST.OUT"), c.LastExitProcedureRan);
+    // The probe's yellow P on red in the top left corner, after the way out.
+    EXPECT_EQ(left != std::string::npos && received.find("mP", left) != std::string::npos, c.PictureKept);
+  }
+}
+
+TEST(ProgramEnd, ALocaleThatIsNotUtf8IsSaidBeforeTheScreenIsTaken) {
+  for (const char* language : {"LANG=C", "LANG=C.UTF-8"}) {
+    SCOPED_TRACE(language);
+    Rig rig;
+    std::filesystem::copy_file(VMQ_PROBE_PROGRAM, rig.PathOf("PROBE.EXE"));
+    PtyProgram program(rig.Directory(), "PROBE.EXE", "draw", {"LC_ALL=", "LC_CTYPE=", language});
+    ASSERT_EQ(program.WaitForExit(), 7) << "it runs all the same";
+    const std::string& received = program.Received();
+    size_t line = received.find("vmq: the locale's character set is ANSI_X3.4-1968, not UTF-8");
+    bool utf8 = std::string(language) == "LANG=C.UTF-8";
+    EXPECT_EQ(line == std::string::npos, utf8) << received.substr(0, 200);
+    if (!utf8) {
+      EXPECT_LT(line, received.find(EnterSequence));
+    }
   }
 }
 

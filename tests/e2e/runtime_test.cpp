@@ -147,6 +147,7 @@ TEST(StartOfAProgram, ASettingItDoesNotKnowIsRefusedByName) {
       {"VMQ_ANSI_BPS=abc", "VMQ_ANSI_BPS=abc"},
       {"VMQ_ANSI_BPS=99999999999999999999", "VMQ_ANSI_BPS=99999999999999999999"},
       {"VMQ_DISPLAY=window", "VMQ_DISPLAY=window"},
+      {"VMQ_MOUSE=yes", "VMQ_MOUSE=yes is not a value it takes: on or off"},
       {"VMQ_MACHINE_FD=4294967296", "VMQ_MACHINE_FD=4294967296"},
       {"VMQ_DISPLAY=terminal", "no terminal to show the screen on"},
   };
@@ -157,7 +158,7 @@ TEST(StartOfAProgram, ASettingItDoesNotKnowIsRefusedByName) {
     EXPECT_NE(refusal.Said.find(c.Names), std::string::npos) << refusal.Said;
     EXPECT_EQ(std::count(refusal.Said.begin(), refusal.Said.end(), '\n'), 1) << "one line";
   }
-  EXPECT_EQ(StartAlone({"VMQ_CLOCK=turbo", "VMQ_ANSI_BPS=0"}).ExitCode, 7) << "values it knows";
+  EXPECT_EQ(StartAlone({"VMQ_CLOCK=turbo", "VMQ_ANSI_BPS=0", "VMQ_MOUSE=off"}).ExitCode, 7) << "values it knows";
 }
 
 }  // namespace

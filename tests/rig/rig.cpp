@@ -179,7 +179,10 @@ void Rig::ClickMouse(uint16_t button) {
   WaitForInputWait();
 }
 
-bool Rig::KeyboardEmpty() const { return Machine().Keyboard.Head == Machine().Keyboard.Tail; }
+bool Rig::KeyboardEmpty() const {
+  InputLockGuard lock;
+  return Machine().Keyboard.Head == Machine().Keyboard.Tail;
+}
 
 int Rig::KeysWaiting() const {
   const KeyboardState& keyboard = Machine().Keyboard;

@@ -63,6 +63,7 @@ class FakeFrontEnd : public FrontEnd {
     Presented.push_back(Shown{TheClock.Now(), std::make_shared<ScreenImage>(image), bells});
   }
   bool HasPointer() const override { return true; }
+  bool ShowsNotice() const override { return NoticeShown; }
   bool Gone() const override { return IsGone; }
   void Suspend() override { ++Suspends; }
   void Resume() override { ++Resumes; }
@@ -70,6 +71,7 @@ class FakeFrontEnd : public FrontEnd {
   void RestoreFromSignal() override { ++Restores; }
 
   bool IsGone = false;
+  bool NoticeShown = false;  // the terminal is too small: a notice stands in place of the screen
   int Suspends = 0;
   int Resumes = 0;
   int Restores = 0;

@@ -19,8 +19,10 @@ class KeyFeeder {
   KeyFeeder& operator=(const KeyFeeder&) = delete;
 
  private:
-  // Under the keyboard's lock: the module takes its keys on another thread.
-  static bool KeyboardEmpty() { return !BiosKeyInBuffer(); }
+  static bool KeyboardEmpty() {
+    InputLockGuard lock;  // the module's thread reads and writes the buffer under the same lock
+    return Machine().Keyboard.Head == Machine().Keyboard.Tail;
+  }
   template <typename Condition>
   static bool WaitUntil(Condition condition) {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp437/cp437.h"
 #include "tests/rig/rig.h"
 #include "tests/support/audio_analysis.h"
 
@@ -47,7 +48,7 @@ class Terminal : public ::testing::Test {
     // A thread sanitizer build's magazine writes what it finds into the folder, where TearDown
     // looks; other builds ignore the setting.
     Tmux("-f /dev/null new-session -d -s main -x 100 -y 30 'env -i PATH=/usr/bin:/bin TERM=tmux-256color "
-         "COLORTERM=truecolor HOME=/tmp TSAN_OPTIONS=log_path=" + directory + "/thread-report "
+         "COLORTERM=truecolor LANG=C.UTF-8 HOME=/tmp TSAN_OPTIONS=log_path=" + directory + "/thread-report "
          "bash --norc --noprofile'");
     Tmux("set -g escape-time 10");
     Tmux("set -g mouse on");
@@ -69,6 +70,13 @@ class Terminal : public ::testing::Test {
     Tmux("send-keys -t main Enter");
   }
   std::string Capture(bool colours = false) { return Tmux(std::string("capture-pane -p -t main") + (colours ? " -e" : "")); }
+  // The pane's lines with its history, the lines that wrapped joined again.
+  std::vector<std::string> History() {
+    std::vector<std::string> lines;
+    std::stringstream text(Tmux("capture-pane -p -J -S - -t main"));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
   // The text on the row whose cells stand on the list's highlight, cyan (0, 170, 170), read from
   // the pane's colours; empty when no row has it.
   std::string Highlighted() {
@@ -135,11 +143,14 @@ class Terminal : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(file)), {});
   }
 
-  // Starts the magazine from the pane's shell, noting the terminal's modes before and after.
+  // Starts a program (with settings before it) from the pane's shell, noting the terminal's modes
+  // before and after.
+  void StartProgram(const std::string& command) {
+    Type("cd " + Quote(directory) + " && stty -a > before.txt; " + command + "; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
+  }
   // Without host audio unless the test asks for it.
-  void StartMagazine(const std::string& audio = "none") {
-    Type("cd " + Quote(directory) + " && stty -a > before.txt; VMQ_AUDIO=" + Quote(audio) +
-         " ./MAGSHELL; echo \"exit=$?\" > exit.txt; stty -a > after.txt");
+  void StartMagazine(const std::string& audio = "none", const std::string& settings = "") {
+    StartProgram(settings + "VMQ_AUDIO=" + Quote(audio) + " ./MAGSHELL");
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Press any key to contin") != std::string::npos; }));
   }
   // The magazine's process, a child of the pane's shell.
@@ -201,6 +212,77 @@ TEST_F(Terminal, ShowsTheMenusInColourAndGivesTheTerminalBackAfterCtrlC) {
   ASSERT_TRUE(PressUntil("Down", [&] { return Highlighted().find("A Word from the Editor") != std::string::npos; }));
   Tmux("send-keys -t main C-c");
   ExpectTerminalRestored("exit=255");
+  for (const std::string& line : History()) EXPECT_EQ(line.find("Table of Contents"), std::string::npos) << "no picture left";
+}
+
+TEST_F(Terminal, At80x24OnlyTheNoticeShowsAndWhatIsTypedThereIsNotTheMagazines) {
+  Tmux("resize-window -t main -x 80 -y 24");  // tmux's status line in an 80 x 25 window
+  StartProgram("VMQ_AUDIO=none ./MAGSHELL");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("vmq needs a terminal of at least 80 x 25; this one is 80 x 24.") != std::string::npos; }))
+      << Capture();
+  std::string notice = Capture();
+  EXPECT_NE(notice.find("Make the window one row taller."), std::string::npos) << notice;
+  EXPECT_NE(notice.find("In tmux: set -g status off (the status line takes a row), or a taller window."), std::string::npos);
+  // Spaces over the time the first title screen takes to come up and wait at its prompt.
+  for (int space = 0; space < 8; ++space) {
+    Tmux("send-keys -t main Space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  EXPECT_EQ(Capture(), notice) << "nothing but the notice";
+  Tmux("resize-window -t main -x 80 -y 25");
+  ASSERT_TRUE(WaitFor([&] { return !Picture().empty(); })) << Capture();
+  // Two keys from the first title screen to the sound output: none of the spaces was taken.
+  PassTitleScreens();
+  // Under the notice again, Ctrl-C is still the way out.
+  Tmux("resize-window -t main -x 80 -y 24");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("Make the window one row taller.") != std::string::npos; }));
+  Tmux("send-keys -t main C-c");
+  ExpectTerminalRestored("exit=255");
+}
+
+TEST_F(Terminal, UnderGnuScreenNoMouseModeIsOnUnlessAsked) {
+  // GNU screen holds a lone Esc back while any mouse mode is on; STY is how it shows itself.
+  struct Case {
+    const char* Settings;
+    const char* Modes;
+  };
+  for (const Case& c : {Case{"STY=4242.pts-1.host ", "1 0 0 0 0 0\n"}, Case{"STY=4242.pts-1.host VMQ_MOUSE=on ", "1 0 1 1 0 1\n"}}) {
+    SCOPED_TRACE(c.Settings);
+    Shell("rm -f " + Quote(directory + "/exit.txt") + " " + Quote(directory + "/after.txt"));
+    StartMagazine("none", c.Settings);
+    EXPECT_EQ(Modes(), c.Modes) << "alternate screen, cursor hidden, mouse modes, no wrap";
+    Tmux("send-keys -t main C-c");
+    ExpectTerminalRestored("exit=255");
+    Type("clear");
+  }
+}
+
+TEST_F(Terminal, AProgramThatEndsByItselfLeavesItsLastPictureBelowTheCommand) {
+  // The animation's last picture as the rig's machine sees it, row by row.
+  rig.Start("TOLPEX3.DAT", "1");
+  ASSERT_EQ(rig.WaitForExit(), 0);
+  std::vector<std::string> expected;
+  for (int row = 1; row <= 25; ++row) {
+    std::string text;
+    for (char c : rig.Row(row)) {
+      auto code = static_cast<uint8_t>(c);
+      text += code == 0 || code == 255 ? std::string(" ") : std::string(Cp437ToUtf8(code));
+    }
+    expected.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  while (!expected.empty() && expected.back().empty()) expected.pop_back();
+  ASSERT_GT(expected.size(), 20u);
+
+  StartProgram("VMQ_CLOCK=turbo ./TOLPEX3.DAT 1");
+  ExpectTerminalRestored("exit=0");
+  std::vector<std::string> lines = History();
+  size_t command = 0;
+  while (command < lines.size() && lines[command].find("./TOLPEX3.DAT 1") == std::string::npos) ++command;
+  ASSERT_LT(command + expected.size(), lines.size()) << "the picture below the command";
+  for (size_t row = 0; row < expected.size(); ++row) EXPECT_EQ(lines[command + 1 + row], expected[row]) << "row " << row + 1;
+  // Then the shell's own prompt, on the line after the picture.
+  EXPECT_NE(lines[command + 1 + expected.size()].find("#"), std::string::npos) << lines[command + 1 + expected.size()];
+  EXPECT_NE(Capture(true).find("38;2;"), std::string::npos) << "in its colours";
 }
 
 TEST_F(Terminal, GivesTheTerminalBackAfterSignalsFromOutside) {

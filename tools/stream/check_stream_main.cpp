@@ -2,17 +2,26 @@
 // reports what each does; fails on a stream that breaks the format.
 //
 //   vmq-check-stream [--catalogue catalogue.txt] [--strict] [--quiet] [--stamp FILE] STREAM.ans ...
+//   vmq-check-stream --builtins content/builtins/catalogue.txt [--quiet] A.ans B.ans ... OTHER.ans
 //
 // The report gives the lines and bytes, whether the stream clears the screen itself and how it
 // ends, the rows it scrolls and the cells it draws in column 80 when drawn from a cleared
 // screen, its pauses (runs of cursor saves over whole lines), and every byte or sequence
-// outside the format. With a catalogue the stream must keep the facts of its entry; its counts
-// are compared and, with --strict, must match. --quiet prints only what is wrong.
+// outside the format. With a catalogue the stream must keep the facts of its entry and the
+// forms of the set; its counts, the counts of the piece and its parts, and (when every stream
+// of the catalogue is given) the totals of the whole set are compared and, with --strict, must
+// match. --quiet prints only what is wrong
+// With the catalogue of the built-in animations, every stream that has facts there must keep
+// them all; the other streams given are those the facts name (a stream played before, one
+// copied from).
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tools/stream/built_in_catalogue.h"
 #include "tools/stream/stream_catalogue.h"
 #include "tools/stream/stream_playback.h"
 #include "tools/stream/stream_source.h"
@@ -21,7 +30,9 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: vmq-check-stream [--catalogue FILE] [--strict] [--quiet] [--stamp FILE] STREAM.ans ...\n");
+  std::fprintf(stderr,
+               "usage: vmq-check-stream [--catalogue FILE | --builtins FILE] [--strict] [--quiet] [--stamp FILE] "
+               "STREAM.ans ...\n");
   return 2;
 }
 
@@ -48,13 +59,15 @@ void PrintReport(const StreamSource& source, const StreamStatistics& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string cataloguePath, stampPath;
+  std::string cataloguePath, builtInsPath, stampPath;
   bool strict = false, quiet = false;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--catalogue" && i + 1 < argc) {
       cataloguePath = argv[++i];
+    } else if (argument == "--builtins" && i + 1 < argc) {
+      builtInsPath = argv[++i];
     } else if (argument == "--stamp" && i + 1 < argc) {
       stampPath = argv[++i];
     } else if (argument == "--strict") {
@@ -76,7 +89,23 @@ int main(int argc, char** argv) {
     if (!catalogue.Errors.empty()) return 1;
   }
 
+  BuiltInCatalogue builtIns;
+  std::map<std::string, std::vector<std::string>> streams;
+  std::set<std::string> named;
+  if (!builtInsPath.empty()) {
+    builtIns = ReadBuiltInCatalogue(builtInsPath);
+    for (const std::string& error : builtIns.Errors) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!builtIns.Errors.empty()) return 1;
+    for (const std::string& input : inputs) {
+      StreamSource source = ReadStreamFile(input);
+      streams[source.Name] = source.Lines;
+      for (const std::string& name : builtIns.Named(source.Name)) named.insert(name);
+    }
+  }
+
   int failures = 0;
+  bool setFailed = false;
+  std::vector<NamedStatistics> set;
   for (const std::string& input : inputs) {
     StreamSource source = ReadStreamFile(input);
     std::vector<std::string> errors, notes;
@@ -88,14 +117,23 @@ int main(int argc, char** argv) {
     for (size_t line : statistics.LastColumnBeforeLineEnd)
       notes.push_back(input + ": line " + std::to_string(line) +
                       ": its last byte is drawn in column 80, so the line end adds an empty row");
-    if (!cataloguePath.empty()) {
+    if (builtIns.Has(source.Name)) {
+      for (const std::string& fault : CheckBuiltInStream(builtIns, source.Name, streams))
+        errors.push_back(input + ": " + fault);
+    } else if (!builtInsPath.empty() && cataloguePath.empty()) {
+      if (named.count(source.Name) == 0) errors.push_back(input + ": " + source.Name + " is not in the built-in catalogue");
+    } else if (!cataloguePath.empty()) {
       const CatalogueEntry* entry = catalogue.Find(source.Name);
       if (entry == nullptr) {
         errors.push_back(input + ": " + source.Name + " is not in the catalogue");
       } else {
         for (const std::string& fault : CatalogueFactFaults(*entry, statistics)) errors.push_back(input + ": " + fault);
+        for (const StreamProblem& problem : statistics.FormFaults) errors.push_back(FormatStreamProblem(input, problem));
         for (const std::string& difference : CatalogueCountDifferences(*entry, statistics))
           (strict ? errors : notes).push_back(input + ": " + difference);
+        for (const std::string& difference : CataloguePieceDifferences(catalogue, source.Name, source.Lines, statistics))
+          (strict ? errors : notes).push_back(input + ": " + difference);
+        set.push_back({source.Name, statistics});
       }
     }
     if (!quiet) PrintReport(source, statistics);
@@ -104,11 +142,28 @@ int main(int argc, char** argv) {
     for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!errors.empty()) ++failures;
   }
+  if (!cataloguePath.empty()) {
+    // The whole set's counts, when the whole set is here.
+    bool whole = true;
+    for (const CatalogueEntry& entry : catalogue.Entries) {
+      bool given = false;
+      for (const NamedStatistics& stream : set) given = given || stream.Name == entry.Name;
+      whole = whole && given;
+    }
+    std::vector<std::string> differences;
+    if (whole) differences = CatalogueTotalDifferences(catalogue, set);
+    for (const std::string& difference : differences)
+      std::fprintf(strict ? stderr : stdout, "%s%s: %s\n", strict ? "" : "note: ", cataloguePath.c_str(),
+                   difference.c_str());
+    if (strict && !differences.empty()) setFailed = true;
+  }
+  if (setFailed) std::fprintf(stderr, "the whole set differs from the catalogue's totals\n");
   if (failures > 0) {
-    std::fprintf(stderr, "%d stream%s break%s the format\n", failures, failures == 1 ? "" : "s",
-                 failures == 1 ? "s" : "");
+    std::fprintf(stderr, "%d stream%s break%s the format or differ%s from the catalogue\n", failures,
+                 failures == 1 ? "" : "s", failures == 1 ? "s" : "", failures == 1 ? "s" : "");
     return 1;
   }
+  if (setFailed) return 1;
   if (!stampPath.empty()) std::ofstream(stampPath).put('\n');
   return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,7 +43,40 @@ struct PauseRun {
   size_t WholeLines = 0;  // lines of nothing but saves and a closing "\e[A"
   size_t FirstLine = 0;
   size_t LastLine = 0;
+  size_t FirstSaves = 0;  // of them on its first line, and on its last
+  size_t LastSaves = 0;
 };
+
+// What the catalogue can count in a stream, each on the line where it happens (a joint between
+// two lines on the first of them), so that a part of a stream can be counted as well as the
+// whole.
+enum class StreamMeasure : int {
+  Lines,
+  Bytes,
+  RowsScrolled,
+  LastColumnCells,          // bytes drawn in column 80
+  LastColumnThenMoveRight,  // ... directly followed by a move right
+  LinesOver128,
+  SequencesAcrossWrites,  // sequences the 128-byte pieces cut in two
+  RowBreakJoints,
+  MoveUpJoints,
+  SaveRestoreJoints,
+  ReturnsInside,         // "\e[0m\e[255D" anywhere but at the end of the last line
+  UpOnFirstRow,          // "\e[A" with the cursor on row 1
+  LightGreyColours,      // colour sequences with the parameter 39
+  FourParameterColours,  // colour sequences with four parameters
+  CursorPositions,       // ESC [ ... H
+  MovesLeft,             // ESC [ n D
+  CellsDrawnOver,        // a cell the stream drew before, drawn again with something else
+  FullLines,             // lines of 255 bytes
+  CutLines,              // lines that end inside a sequence
+  Count
+};
+inline constexpr size_t StreamMeasureCount = static_cast<size_t>(StreamMeasure::Count);
+
+// The measure's name in the catalogue ("rows-scrolled"), and back; false for an unknown name.
+const char* StreamMeasureName(StreamMeasure measure);
+bool StreamMeasureFromName(const std::string& name, StreamMeasure& measure);
 
 struct StreamStatistics {
   size_t Lines = 0;
@@ -66,6 +100,15 @@ struct StreamStatistics {
   size_t Writes = 0;
   int EndColumn = 0;  // 1-based, after the last line end
   int EndRow = 0;
+
+  // Line n's counts in PerLine[n - 1].
+  std::vector<std::array<uint64_t, StreamMeasureCount>> PerLine;
+  // The measure over lines first..last (1-based, inclusive; last 0: to the end).
+  uint64_t Measure(StreamMeasure measure, size_t first = 1, size_t last = 0) const;
+
+  // Where the stream uses a sequence against the form the streams keep: "\e[255D" only
+  // right after "\e[0m", "\e[39m" only where the foreground is light grey already.
+  std::vector<StreamProblem> FormFaults;
 };
 
 // The stream drawn from a cleared screen with the cursor at the top left.

@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
     Recipe recipe = ReadRecipeFile(recipePath);
     name = recipe.Name;
     statistics = AnalyseStream(stream.Lines);
+    for (const StreamProblem& problem : statistics.FormFaults)
+      errors.push_back(FormatStreamProblem(recipePath + " (the stream made)", problem));
     if (!cataloguePath.empty()) {
       Catalogue catalogue = ReadCatalogue(cataloguePath);
       errors.insert(errors.end(), catalogue.Errors.begin(), catalogue.Errors.end());

@@ -21,7 +21,10 @@ enum class DrawOrder {
 };
 
 struct RecipeStep {
-  enum class Kind { Width, Joint, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor };
+  enum class Kind {
+    Width, Joint, Pad, Parameters, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours,
+    Restore, Write, Join, Lines, Place, Positions
+  };
   Kind StepKind = Kind::Width;
   int Line = 0;  // of the recipe
 
@@ -38,6 +41,8 @@ struct RecipeStep {
   bool Wipe = false;     // undrawn cells are drawn blank black
   std::vector<size_t> LongWidths;  // Scroll: the widths of its first lines, one each
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
+  bool CutWhereFull = false;  // ... the line that fills up there, not the first change
+  bool ReturnEachRow = false;  // Scroll: every row but the last ends with "\e[0m\e[255D"
   int Height = 0;    // Frames: rows of one frame
   size_t Hold = 0;   // Frames: saves after each frame
 
@@ -45,11 +50,21 @@ struct RecipeStep {
   int Column = 1;
   uint8_t Attribute = 0x07;  // Type, Text
   std::string Text;          // Type, Text: CP437
-  size_t SavesPerLine = 20;  // Type
-  int PerLine = 1;
-  int RestEvery = 0;
+  // Type: each list is taken in turn, from its start again when it runs out.
+  std::vector<size_t> Saves{20};      // the saves that end each line, its joint's among them
+  std::vector<size_t> PerLine{1};     // characters a line
+  std::vector<size_t> Inner{0};       // saves after each character that does not end its line
+  std::vector<size_t> RestEvery;      // characters between two rests (none unless given)
+  std::vector<size_t> RestSaves{24};  // the saves of each rest line, after its restore
+  char Mark = 0;                      // a character of the text that stands for a rest
 
-  size_t Count = 0;  // Width: bytes; Pause, Wait: saves
+  std::string Source;  // Lines: a stream file, relative to the recipe
+  size_t FirstLine = 0;
+  size_t LastLine = 0;
+
+  size_t Count = 0;  // Width, Pad: bytes; Parameters: parameters; Pause, Wait: saves
+  std::vector<int> Colours;  // Colours: the parameters
+  int Slack = -1;            // Positions: bytes a position may be longer than the moves
   size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;
 };
@@ -64,7 +79,9 @@ struct Recipe {
   std::string Path;
   std::string Name;
   bool OwnClear = true;
-  std::string Closing;  // StreamClosingWithReturn or StreamClosing
+  bool Over = false;    // clear over: drawn over the screen at places of its own
+  std::string After;    // after RECIPE: goes on from where that recipe's stream ends
+  std::string Closing;  // StreamClosingWithReturn, StreamClosing, or empty (end none)
   std::vector<RecipePicture> Pictures;
   std::vector<RecipeStep> Steps;
   std::vector<std::string> Errors;  // "path:line: message"

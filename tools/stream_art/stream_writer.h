@@ -19,6 +19,8 @@
 enum class JointStyle {
   MoveUp,       // "\e[A" at its end (the line end then comes back to column 1 of the same row)
   SaveRestore,  // "\e[s" at its end, "\e[u" at the start of the next
+  MoveUpNext,   // the line ends as it is and the next begins "\e[A" (a save on row 25, where the
+                // line end would scroll)
 };
 
 // Whether two cells look the same on the screen: blanks in the same background, full blocks in
@@ -32,6 +34,11 @@ class StreamWriter {
   // not know: it uses relative moves only, and joins lines with "\e[A" at the start of the
   // next line, which is right on any row.
   explicit StreamWriter(bool ownClear);
+  // A stream that draws over the screen as it finds it, at places of its own: nothing of the
+  // screen is known, the cursor only once an absolute position has placed it, the colours once
+  // a reset has set them, and the saved position once the stream has saved a known one.
+  struct OverTheScreen {};
+  explicit StreamWriter(OverTheScreen);
 
   static constexpr size_t NarrowestWidth = 32;
   void SetWidth(size_t width);  // NarrowestWidth..255
@@ -40,7 +47,15 @@ class StreamWriter {
   void ScheduleWidths(const std::vector<size_t>& widths);
   bool OnScheduledLine() const { return ScheduledLeft > 0; }
   void SetJoint(JointStyle style) { Joint = style; }
-  bool Relative() const { return !ScreenKnown; }
+  bool Relative() const { return !ScreenKnown && !Over; }
+  // Whether the writer knows where the cursor stands (always, unless it draws over the screen).
+  bool Placed() const { return !Over || CursorKnown; }
+  // Colour sequences hold at most this many parameters (1..4, 4 unless set); a change that
+  // needs more is written as two sequences.
+  void SetColourParameterLimit(size_t limit);
+  // A move to another row is made with a cursor position when that is at most slack bytes longer
+  // than the relative moves (slack -1, the default: only when it is shorter).
+  void SetPositionSlack(int slack) { PositionSlack = slack; }
 
   // Where the next drawing starts, 1-based; a row break that is still to be written counts.
   int Row() const;
@@ -57,6 +72,9 @@ class StreamWriter {
   // none is needed).
   std::string ColourChangeFor(uint8_t character, uint8_t attribute) const;
   void MoveTo(int row, int column);
+  // An absolute position, whatever move would be shorter, so that what follows is written the
+  // same wherever the cursor stood.
+  void PlaceAt(int row, int column);
   // The drawing goes on at column 1 of the next row, by the line end (scrolling on row 25). It
   // is written when the next thing is drawn, so that the stream's closing can stand in the
   // line of the last row. After a byte in column 80 the cursor is there already.
@@ -70,12 +88,36 @@ class StreamWriter {
   void Saves(size_t count);
   // Ends the line here with a joint of the given style.
   void EndLine(JointStyle style);
+  // "\e[u": the cursor goes back to the saved position (known only when the stream saved it).
+  void RestoreCursor();
+  // Bytes drawn at the cursor, wherever it stands, in the colours in force: nothing of where
+  // they land is taken as known.
+  void WriteAtCursor(const std::string& text);
+  // Lines of another stream, unchanged, after a line that brings the cursor, the colours and
+  // (when the lines restore it before they save one) the saved position to where that stream
+  // has them before the first of them: after, the state after the line before them (without its
+  // line end). The lines draw as they were drawn for their own stream.
+  void CopyLines(const std::vector<std::string>& lines, const StreamScreen& after);
   // A long pause: as many saves as fit at the end of the line (or first of them, after a
   // restore at the start of the next line when they do not fit), then
   // whole lines of exactly 24 saves and "\e[A" (75 bytes), the rest at the start of the next
   // line. The cursor is left in column 1 of the row it was on.
   static constexpr size_t AsManyAsFit = static_cast<size_t>(-1);
   void Pause(size_t saves, size_t first = AsManyAsFit);
+  // Blanks added at the ends of rows from here on, where a line end follows and the cells show
+  // blank in the colours in force already (never in column 80): they change nothing on the
+  // screen and only lengthen the stream, as many in each line as it has room for.
+  void AddPadding(size_t bytes) { PaddingLeft += bytes; }
+  size_t UnusedPadding() const { return PaddingLeft; }
+  // "\e[0m\e[255D": the colours back to light grey on black and the cursor to column 1.
+  void ReturnToColumnOne();
+  // A colour sequence as it stands, parameters 0, 1, 30..37, 39, 40..47.
+  void WriteColours(const std::vector<int>& parameters);
+  // Arms a cut: in the line that fills up next while the cell to come needs a change of the
+  // foreground alone, that change is cut short to end the line (see CutJoint).
+  void CutWhereFull() { CutArmed = true; }
+  bool CutPending() const { return CutArmed; }
+
   // Ends the line with the unfinished fragment, which the line end drops, and begins the next
   // with "\e[A", so that a move right takes the drawing on in the same row.
   void CutJoint(const std::string& fragment);
@@ -84,8 +126,13 @@ class StreamWriter {
   bool LastByteWrapped() const { return LastWrapped; }
   uint64_t RowsScrolled() const { return Model.Screen().RowsScrolled; }
   size_t LineLength() const { return Line.size(); }
-  // Writes the closing at the end of the last line and gives back the stream's lines.
+  // Writes the closing at the end of the last line and gives back the stream's lines. An empty
+  // closing writes nothing more: a last line that holds nothing but the restore of a joint is
+  // left for the stream that goes on from here (FollowOn), so that its first line begins with it.
   std::vector<std::string> Finish(const std::string& closing);
+  // Begins a stream that goes on from where the lines given back by Finish ended: the screen,
+  // the cursor, the colours and the saved position are as that stream left them.
+  void FollowOn();
 
  private:
   void Append(const std::string& bytes);
@@ -98,10 +145,18 @@ class StreamWriter {
   int ModelRow() const { return Model.Screen().Row + 1; }
   int ModelColumn() const { return Model.Screen().Column + 1; }
   void NoteScrolls(uint64_t before);
+  void NoteKnowledge(const std::string& bytes);
+  void Pad();
 
   StreamScreen Model;
   std::array<bool, ScreenCells> Known{};
   bool ScreenKnown;
+  bool Over = false;
+  bool CursorKnown = true;
+  bool ColoursKnown = true;
+  bool SavedKnown = true;
+  size_t ParameterLimit = 4;
+  int PositionSlack = -1;
   size_t LineWidth = 75;
   size_t BaseWidth = 75;
   std::vector<size_t> Schedule;
@@ -112,4 +167,6 @@ class StreamWriter {
   bool PendingBreak = false;
   bool LastWrapped = false;     // the last byte drawn was in column 80
   bool WrapIsTheBreak = false;  // and a row break was asked for just after it
+  size_t PaddingLeft = 0;
+  bool CutArmed = false;
 };

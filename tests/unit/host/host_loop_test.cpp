@@ -271,6 +271,45 @@ TEST_F(HostLoopTest, KeysAndThePointerReachTheMachine) {
   EXPECT_EQ(Machine().Mouse.PressCount[0], 1);
 }
 
+TEST_F(HostLoopTest, WhatIsTypedUnderTheNoticeNeverReachesThePrograms) {
+  // Space at the notice, then the window grows: the screen under it must not have gone by.
+  FakeFrontEnd front(TheClock);
+  Loop(front);
+  front.NoticeShown = true;
+  TerminalInputEvent space;
+  space.KeyWord = 0x3920;
+  front.Type(space);
+  TerminalInputEvent pointer;
+  pointer.EventKind = TerminalInputEvent::Kind::Mouse;
+  for (auto [column, buttons] : {std::pair{10, 1}, std::pair{30, 0}}) {
+    pointer.Column = column;
+    pointer.Row = 5;
+    pointer.Buttons = static_cast<uint16_t>(buttons);
+    front.Type(pointer);
+  }
+  TerminalInputEvent ctrlC;
+  ctrlC.EventKind = TerminalInputEvent::Kind::CtrlBreak;
+  front.Type(ctrlC);
+  RunUntilIdle();
+  EXPECT_EQ(Machine().Mouse.PressCount[0], 0) << "no click";
+  EXPECT_EQ(Machine().Mouse.X, 320) << "no motion";
+  EXPECT_TRUE(BiosTakeBreak()) << "Ctrl-C still breaks: the way out";
+  ASSERT_TRUE(BiosKeyWaiting());
+  EXPECT_EQ(BiosReadKey(), 0x0000) << "the break's own key word";
+  EXPECT_FALSE(BiosKeyWaiting()) << "and not the Space";
+
+  front.NoticeShown = false;
+  for (int column : {31, 33}) {
+    pointer.Column = column;
+    front.Type(pointer);
+  }
+  front.Type(space);
+  RunUntilIdle();
+  EXPECT_EQ(Machine().Mouse.X, 320 + 2 * 17) << "the first report after the notice only tells where the pointer is";
+  ASSERT_TRUE(BiosKeyWaiting());
+  EXPECT_EQ(BiosReadKey(), 0x3920);
+}
+
 // The terminal front end over a pseudo-terminal whose other side the test reads and writes.
 class TerminalLoopTest : public HostLoopTest {
  protected:
