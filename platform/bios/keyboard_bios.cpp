@@ -7,10 +7,11 @@ namespace {
 
 KeyboardState& Keyboard() { return Machine().Keyboard; }
 
-// The buffer's head and tail as another program may have left them: taken back into the buffer.
+// The buffer's head and tail as another program may have left them: taken back into the buffer
+// (and written only then).
 void ClampBuffer(KeyboardState& keyboard) {
-  keyboard.Head = static_cast<uint8_t>(keyboard.Head % KeyBufferSlots);
-  keyboard.Tail = static_cast<uint8_t>(keyboard.Tail % KeyBufferSlots);
+  if (keyboard.Head >= KeyBufferSlots) keyboard.Head = static_cast<uint8_t>(keyboard.Head % KeyBufferSlots);
+  if (keyboard.Tail >= KeyBufferSlots) keyboard.Tail = static_cast<uint8_t>(keyboard.Tail % KeyBufferSlots);
 }
 
 bool BufferEmpty(KeyboardState& keyboard) {

@@ -164,6 +164,10 @@ void StartHost(FrontEndKind kind) {
     TheHostClock = std::make_unique<RealClock>(MonotonicNanos(), nullptr);
     HostLoopActions actions;
     actions.StopProcess = [] { kill(getpid(), SIGSTOP); };
+    actions.SignalChild = [](int signal) {
+      if (int child = RunningChildProgram(); child > 0) kill(child, signal);
+    };
+    actions.ProgramEnding = [] { return ProgramEnding(); };
     actions.PullThePlug = [](int exitCode) { PullThePlug(exitCode); };
     FrontEnd* front = TheFrontEnd.get();
     HostThread = std::thread([front, actions] {

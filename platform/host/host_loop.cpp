@@ -86,10 +86,7 @@ bool HostLoop::RunOnce() {
   if (Front.InputDeadline() <= now) Front.TakeHeldInput(events);
   Apply(events);
   if (Front.Gone()) BeginPowerOff(SIGHUP);
-  if (now >= PowerOffAt) {
-    PowerOffAt = NoDeadline;
-    Actions.PullThePlug(128 + static_cast<int>(PowerOffReason()));
-  }
+  if (now >= PowerOffAt) NextPowerOffStep(now);
   if (Front.ShowsFrames()) DrawIfDue(now, false);
   return true;
 }
@@ -151,9 +148,32 @@ void HostLoop::HandleSignals() {
 }
 
 void HostLoop::BeginPowerOff(int signal) {
-  if (PowerOffAt != NoDeadline) return;
+  if (PowerOffStage != PowerOffStep::None) return;
   if (PowerOffReason() == 0) RequestPowerOff(static_cast<uint32_t>(signal));
+  if (Actions.SignalChild) Actions.SignalChild(SIGCONT);  // a stopped child ends by itself too
+  PowerOffStage = PowerOffStep::Grace;
   PowerOffAt = TheClock.Now() + PowerOffGraceNanos;
+}
+
+void HostLoop::NextPowerOffStep(uint64_t now) {
+  PowerOffAt = NoDeadline;
+  switch (PowerOffStage) {
+    case PowerOffStep::Grace:
+      // The child did not end: it is ended, and the program that waits for it goes on to its end.
+      if (Actions.SignalChild) Actions.SignalChild(SIGKILL);
+      PowerOffStage = PowerOffStep::ChildEnded;
+      PowerOffAt = now + PowerOffGraceNanos;
+      break;
+    case PowerOffStep::ChildEnded:
+      if (Actions.ProgramEnding && Actions.ProgramEnding()) {
+        PowerOffStage = PowerOffStep::Ending;  // its exit procedures finish, then it stops the host
+      } else {
+        Actions.PullThePlug(128 + static_cast<int>(PowerOffReason()));
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void HostLoop::Apply(const std::vector<TerminalInputEvent>& events) {

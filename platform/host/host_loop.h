@@ -26,13 +26,20 @@ class SignalSource {
 struct HostLoopActions {
   // After the front end was given back for SIGTSTP: the process stops until SIGCONT.
   std::function<void()> StopProcess;
-  // The guests did not end within the grace after a power-off: the front end is given back and
-  // the process ends with this exit code.
+  // Sends the signal to the child program the host's own program waits for, if there is one.
+  std::function<void(int signal)> SignalChild;
+  // Whether the host's own program has begun to end: its exit procedures run.
+  std::function<bool()> ProgramEnding;
+  // The host's own program did not begin to end in time: the front end is given back and the
+  // process ends with this exit code.
   std::function<void(int exitCode)> PullThePlug;
 };
 
 inline constexpr uint64_t FrameIntervalNanos = 1000000000ull / 70;
-// How long the guests get to end by themselves after a power-off before the host pulls the plug.
+// A power-off, step by step: the guests get this long to end by themselves (a stopped child is
+// woken for it); then a child that is still there is ended, and the host's own program gets as
+// long again to begin its end. Its exit procedures (the renames back among them) are never cut
+// short; a program that has not begun to end by then is.
 inline constexpr uint64_t PowerOffGraceNanos = 3000000000ull;
 
 class HostLoop {
@@ -53,6 +60,7 @@ class HostLoop {
   bool FrameDue(uint64_t now) const { return !FrameDrawn || now >= LastFrame + FrameIntervalNanos; }
   void HandleSignals();
   void BeginPowerOff(int signal);
+  void NextPowerOffStep(uint64_t now);
   void Apply(const std::vector<TerminalInputEvent>& events);
   void DrawIfDue(uint64_t now, bool force);
 
@@ -75,6 +83,7 @@ class HostLoop {
   bool BlinkOff = false;
   uint64_t RetryFrameAt = NoDeadline;
   uint64_t PowerOffAt = NoDeadline;
+  enum class PowerOffStep { None, Grace, ChildEnded, Ending } PowerOffStage = PowerOffStep::None;
   uint32_t BellsRung = 0;
   uint64_t WakeAt = NoDeadline;
   bool PointerKnown = false;

@@ -101,7 +101,24 @@ void TerminalFrontEnd::LeaveOnScreen(const ScreenImage& image) { LastingPicture 
 
 void TerminalFrontEnd::RestoreFromSignal() {
   if (!Taken) return;
-  [[maybe_unused]] ssize_t written = write(Output, LeaveSequence.data(), LeaveSequence.size());
+  // write(), poll(), clock_gettime() and tcsetattr() only: all safe in a signal handler. A
+  // terminal whose buffer is full gets the same patience as at any other end.
+  const char* rest = LeaveSequence.data();
+  size_t left = LeaveSequence.size();
+  uint64_t deadline = MonotonicNanos() + LeavePatienceNanos;
+  while (left > 0) {
+    ssize_t written = write(Output, rest, left);
+    if (written > 0) {
+      rest += written;
+      left -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+    uint64_t now = MonotonicNanos();
+    if (now >= deadline) break;
+    pollfd writable{Output, POLLOUT, 0};
+    poll(&writable, 1, static_cast<int>((deadline - now + NanosPerMillisecond - 1) / NanosPerMillisecond));
+  }
   tcsetattr(Output, TCSANOW, &SavedModes);
 }
 

@@ -29,6 +29,9 @@ int GuestNotices = -1;  // where this program posts its notices, checked when it
 std::unique_ptr<Clock> OwnClock;
 Clock* ClockInUse = nullptr;
 PowerOffHandler ThePowerOffHandler = nullptr;
+// Written by the program's thread, read by the host loop's.
+std::atomic<int> TheChildProgram{0};
+std::atomic<bool> TheProgramEnding{false};
 
 constexpr uint32_t SignalTerminate = 15;
 constexpr uint32_t HighestSignal = 64;
@@ -251,7 +254,10 @@ bool AttachInheritedMachine() {
   HostNotices = -1;
   int notices = machine->DisplayNoticeFd;
   GuestNotices = IsEventDescriptor(notices) ? notices : -1;
-  UseOwnClock(*machine, machine->Clock.RealEpochNanos);
+  // Power-on lies in the past: an epoch from the future would make every deadline unreachable.
+  uint64_t epoch = machine->Clock.RealEpochNanos;
+  uint64_t now = MonotonicNanos();
+  UseOwnClock(*machine, epoch <= now ? epoch : now);
   return true;
 }
 
@@ -353,6 +359,10 @@ void WaitForInput(uint32_t seenGeneration, uint64_t timeoutNanos) {
   CheckPowerOff();
 }
 
+void ForgetInputWaitsOfEndedChild() {
+  if (TheMachine != nullptr) TheMachine->InputWaiters.store(0, std::memory_order_release);
+}
+
 InputLockGuard::InputLockGuard() : Locked(LockShared(TheMachine->InputLock)) {}
 
 InputLockGuard::~InputLockGuard() {
@@ -377,3 +387,11 @@ uint32_t PowerOffReason() {
   if (reason == 0 || reason == MachineResetReason || reason <= HighestSignal) return reason;
   return SignalTerminate;
 }
+
+void NoteChildProgram(int pid) { TheChildProgram.store(pid, std::memory_order_release); }
+
+int RunningChildProgram() { return TheChildProgram.load(std::memory_order_acquire); }
+
+void NoteProgramEnding() { TheProgramEnding.store(true, std::memory_order_release); }
+
+bool ProgramEnding() { return TheProgramEnding.load(std::memory_order_acquire); }

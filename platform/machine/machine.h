@@ -86,6 +86,9 @@ void NotifyHost();
 // that found nothing waits in WaitForInput until the generation moves on, or the timeout passes.
 void SignalInput();
 void WaitForInput(uint32_t seenGeneration, uint64_t timeoutNanos);
+// A child that ended waits for nothing any more, also when it was ended inside its input wait:
+// its parent, the one other program that could wait, is not waiting either.
+void ForgetInputWaitsOfEndedChild();
 
 // Scoped lock over the keyboard and mouse state. A lock that stays held for a second (a program
 // that stopped while it held it, or a damaged block) is not waited for any longer.
@@ -113,3 +116,11 @@ void RequestPowerOff(uint32_t reason);
 // 0 while the machine runs; then the signal (1..64) or MachineResetReason. Whatever else the
 // block holds counts as SIGTERM.
 uint32_t PowerOffReason();
+
+// What the host needs to know of its own program at a power-off, kept in this process's memory:
+// the child program it waits for (0 for none), and whether it has begun to end (its exit
+// procedures run), which nothing may then cut short.
+void NoteChildProgram(int pid);
+int RunningChildProgram();
+void NoteProgramEnding();
+bool ProgramEnding();

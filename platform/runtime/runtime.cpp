@@ -1,5 +1,6 @@
 #include "platform/runtime/runtime.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -78,9 +79,13 @@ std::string PromptLine(const std::string& workingDirectory, int argc, char** arg
     // or a power-off the terminal comes back as it was, the report right below the command.
     if (IsMachineHost()) StopHost(TheEnd == ProgramEnd::Normal && PendingReports.empty());
   }
-  if (!PendingReports.empty()) std::fputs(PendingReports.c_str(), stderr);
-  std::fflush(stdout);
+  // The report goes to a terminal that may take no more output: it is written only when there is
+  // room for it within a quarter of a second, so that the end never waits for ever.
   std::fflush(stderr);
+  pollfd room{2, POLLOUT, 0};
+  if (!PendingReports.empty() && poll(&room, 1, 250) == 1 && (room.revents & POLLOUT) != 0)
+    [[maybe_unused]] ssize_t written = write(2, PendingReports.data(), PendingReports.size());
+  std::fflush(stdout);
   std::exit(TheExitCode & 0xFF);
 }
 
@@ -227,6 +232,7 @@ void Halt(int exitCode) {
   TheExitCode = exitCode;
   if (TheEnd == ProgramEnd::Running) TheEnd = ProgramEnd::Normal;
   Halting = true;
+  NoteProgramEnding();  // from here on the host waits for the exit procedures
   RunExitProcedures();
   FinishProgram();
 }

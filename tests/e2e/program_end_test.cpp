@@ -3,6 +3,7 @@
 // error report follows on the restored terminal, and the exit procedures ran.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -29,6 +30,7 @@ TEST(ProgramEnd, EveryEndGivesTheTerminalBack) {
     const char* Report;   // on the restored terminal, or nothing
     bool LastExitProcedureRan;
     bool PictureKept;     // the last screen left in the terminal's own screen
+    std::chrono::milliseconds NotBefore = std::chrono::milliseconds(0);
   };
   const Case cases[] = {
       {"draw", "", 0, 7, "", false, true},
@@ -42,6 +44,8 @@ TEST(ProgramEnd, EveryEndGivesTheTerminalBack) {
       {"key", "", SIGHUP, 128 + SIGHUP, "", false, false},
       {"terminate", "", 0, Sanitized ? -1 : 128 + SIGABRT, "", false, false},
       {"crash", "", 0, Sanitized ? -1 : 128 + SIGSEGV, "", false, false},
+      // A child that does not end at the power-off is ended after the grace; its parent then ends.
+      {"hung-child", "", SIGTERM, 128 + SIGTERM, "", false, false, std::chrono::seconds(3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Argument) + " " + std::to_string(c.Signal) + (*c.Input != '\0' ? " Ctrl-C" : ""));
@@ -53,7 +57,9 @@ TEST(ProgramEnd, EveryEndGivesTheTerminalBack) {
       if (*c.Input != '\0') program.Type(c.Input);
       if (c.Signal != 0) kill(program.Pid(), c.Signal);
     }
+    auto start = std::chrono::steady_clock::now();
     std::optional<int> exitCode = program.WaitForExit();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, c.NotBefore);
     ASSERT_TRUE(exitCode.has_value()) << "it ended";
     if (c.ExitCode >= 0) {
       EXPECT_EQ(*exitCode, c.ExitCode);

@@ -191,3 +191,22 @@ TEST(StartOfAProgram, AWorkingDirectoryThatIsGoneIsAPathNotFound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Runtime, AChildCannotTakeTheMachinesMemoryAway) {
+  rig.Start("PROBE.EXE", "truncate");
+  EXPECT_EQ(rig.WaitForExit(), 0) << "the block is sealed against shrinking";
+  EXPECT_EQ(rig.Cell(1, 1).Character, 'C') << "and still there: the prompt line";
+}
+
+TEST_F(Runtime, ADisplayNoticeDescriptorThatIsNotOneIsNeverWrittenTo) {
+  // A block whose notice descriptor names the child's standard output: the notices do not go there.
+  Machine().DisplayNoticeFd = 1;
+  rig.Start("PROBE.EXE", "draw", "OUT.TXT");
+  EXPECT_EQ(rig.WaitForExit(), 7);
+  EXPECT_EQ(std::filesystem::file_size(rig.PathOf("OUT.TXT")), 0u);
+  EXPECT_EQ(rig.Cell(1, 1).Character, 'P') << "the child drew as ever";
+}
+
+}  // namespace

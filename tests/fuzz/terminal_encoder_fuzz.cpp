@@ -20,19 +20,9 @@
 #include "platform/host/screen_image.h"
 #include "platform/host/terminal_encoder.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/xterm_palette.h"
 
 namespace {
-
-// The xterm palette from 16 up: the 6 x 6 x 6 cube and 24 greys.
-RgbColour PaletteColour(int index) {
-  if (index >= 232) {
-    auto level = static_cast<uint8_t>(8 + 10 * (index - 232));
-    return {level, level, level};
-  }
-  static constexpr uint8_t levels[6] = {0, 95, 135, 175, 215, 255};
-  int cube = index - 16;
-  return {levels[cube / 36], levels[cube / 6 % 6], levels[cube % 6]};
-}
 
 struct CursorSeen {
   bool Visible = true;
@@ -96,23 +86,10 @@ class ModelTerminal {
   int Columns, Rows;
 };
 
-int Distance(RgbColour a, RgbColour b) {
-  auto square = [](int v) { return v * v; };
-  return square(a.Red - b.Red) + square(a.Green - b.Green) + square(a.Blue - b.Blue);
-}
-
 // In 256 colours a cell shows a colour of the palette nearest to the one asked for.
 bool Shows(RgbColour shown, RgbColour wanted, bool trueColour) {
   if (trueColour) return shown == wanted;
-  static std::unordered_map<uint32_t, int> nearest;
-  uint32_t key = uint32_t(wanted.Red) << 16 | uint32_t(wanted.Green) << 8 | wanted.Blue;
-  auto known = nearest.find(key);
-  if (known == nearest.end()) {
-    int best = 1 << 30;
-    for (int index = 16; index < 256; ++index) best = std::min(best, Distance(wanted, PaletteColour(index)));
-    known = nearest.emplace(key, best).first;
-  }
-  return Distance(shown, wanted) == known->second;
+  return Distance(shown, wanted) == NearestDistance(wanted);
 }
 
 std::string ColourText(RgbColour c) {

@@ -5,12 +5,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "platform/bios/video_bios.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_file.h"
 
@@ -93,6 +95,20 @@ void ProbeMain() {
     WriteText("waiting");
     ReadRawKey();
     Halt(3);
+  }
+  // A child that tries to take the machine's memory away from the others.
+  if (what == "truncate") {
+    const char* machine = std::getenv("VMQ_MACHINE_FD");
+    Halt(machine != nullptr && ftruncate(std::atoi(machine), 0) != 0 ? 0 : 1);
+  }
+  // A child that never looks at the machine again, and the program that waits for it.
+  if (what == "hang") {
+    for (;;) sleep(1);
+  }
+  if (what == "hung-child") {
+    WriteText("waiting");
+    DosExecute("PROBE.EXE", "hang");
+    Halt(4);
   }
 }
 

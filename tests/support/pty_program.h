@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <linux/close_range.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,8 +36,13 @@ class PtyProgram {
       dup2(slave, 0);
       dup2(slave, 1);
       dup2(slave, 2);
-      if (slave > 2) close(slave);
-      close(Master);
+      close_range(3, ~0u, 0);  // nothing of the test's own, its machine least of all
+      // As a terminal's shell starts a program: signals at their defaults, none blocked, also
+      // when the tests run in the background, where SIGINT and SIGQUIT come ignored.
+      for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) signal(number, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       if (chdir(directory.c_str()) != 0) _exit(126);
       unsetenv("VMQ_MACHINE_FD");
       unsetenv("VMQ_DISPLAY");
@@ -62,6 +69,16 @@ class PtyProgram {
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   pid_t Pid() const { return Child; }
+  // The terminal's new size, as a window resized by its user: the program repaints.
+  void Resize(int columns, int rows) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    ioctl(Master, TIOCSWINSZ, &size);
+  }
+  // Bytes the program wrote that the terminal has not read yet.
+  int Unread() const {
+    int count = 0;
+    return ioctl(Master, FIONREAD, &count) == 0 ? count : -1;
+  }
   void Type(const std::string& bytes) { [[maybe_unused]] ssize_t written = write(Master, bytes.data(), bytes.size()); }
 
   // Reads what the program writes until the text appears; false after the timeout.
@@ -72,17 +89,26 @@ class PtyProgram {
     }
     return true;
   }
-  // Reads until the program ends (a signal counts as 128 + n); nothing after the timeout.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  // Reads what the program wrote so far, without waiting.
+  void Drain() {
+    while (ReadSome(0)) {
+    }
+  }
+  // Reads until the program ends (a signal counts as 128 + n); nothing after the timeout. A
+  // terminal that never reads (reading false) only waits.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20), bool reading = true) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!ExitCode && std::chrono::steady_clock::now() < deadline) {
-      ReadSome(20);
+      if (reading) {
+        ReadSome(20);
+      } else {
+        usleep(2000);
+      }
       int status = 0;
       if (waitpid(Child, &status, WNOHANG) == Child)
         ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    while (ReadSome(0)) {
-    }
+    if (reading) Drain();
     return ExitCode;
   }
   const std::string& Received() const { return Output; }

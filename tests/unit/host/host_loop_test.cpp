@@ -36,6 +36,8 @@ class HostLoopTest : public ::testing::Test {
   HostLoop& Loop(FrontEnd& front) {
     HostLoopActions actions;
     actions.StopProcess = [this] { ++Stops; };
+    actions.SignalChild = [this](int signal) { ChildSignals.push_back(signal); };
+    actions.ProgramEnding = [this] { return Ending; };
     actions.PullThePlug = [this](int exitCode) { PlugPulled = exitCode; };
     TheLoop = std::make_unique<HostLoop>(front, TheClock, Signals, HostNoticeDescriptor(), Stop[0], actions);
     return *TheLoop;
@@ -68,6 +70,8 @@ class HostLoopTest : public ::testing::Test {
   int Stop[2] = {-1, -1};
   std::unique_ptr<HostLoop> TheLoop;
   int Stops = 0;
+  std::vector<int> ChildSignals;
+  bool Ending = false;
   std::optional<int> PlugPulled;
 };
 
@@ -178,7 +182,7 @@ TEST_F(HostLoopTest, ADisplayFullOfNonsenseIsDrawnInsideTheScreen) {
   EXPECT_EQ(image.Cells[0].Background, (RgbColour{255, 255, 255})) << "six-bit values, widened";
 }
 
-TEST_F(HostLoopTest, APowerOffGivesTheGuestsThreeSecondsBeforeThePlugIsPulled) {
+TEST_F(HostLoopTest, APowerOffWakesTheChildEndsItAfterThreeSecondsAndPullsThePlugThreeLater) {
   FakeFrontEnd front(TheClock);
   Loop(front);
   RunUntilIdle();
@@ -186,10 +190,27 @@ TEST_F(HostLoopTest, APowerOffGivesTheGuestsThreeSecondsBeforeThePlugIsPulled) {
   Signals.Send(SIGTERM);
   TheLoop->RunOnce();
   EXPECT_EQ(PowerOffReason(), static_cast<uint32_t>(SIGTERM));
+  EXPECT_EQ(ChildSignals, std::vector<int>{SIGCONT}) << "a stopped child is woken to end by itself";
   RunUntil(start + PowerOffGraceNanos - Millisecond);
-  EXPECT_FALSE(PlugPulled);
+  EXPECT_EQ(ChildSignals.size(), 1u);
   RunUntil(start + PowerOffGraceNanos + Millisecond);
-  EXPECT_EQ(PlugPulled, 128 + SIGTERM);
+  EXPECT_EQ(ChildSignals, (std::vector<int>{SIGCONT, SIGKILL})) << "the child that did not end is ended";
+  EXPECT_FALSE(PlugPulled) << "the host's own program goes on to its end";
+  RunUntil(start + 2 * PowerOffGraceNanos + Millisecond);
+  EXPECT_EQ(PlugPulled, 128 + SIGTERM) << "it never began to end";
+}
+
+TEST_F(HostLoopTest, AProgramThatHasBegunToEndIsNeverCutShort) {
+  FakeFrontEnd front(TheClock);
+  Loop(front);
+  Signals.Send(SIGINT);
+  TheLoop->RunOnce();
+  uint64_t start = TheClock.Time;
+  RunUntil(start + PowerOffGraceNanos + Millisecond);
+  Ending = true;  // its exit procedures run: the renames back take their time
+  RunUntil(start + 60 * Second);
+  EXPECT_FALSE(PlugPulled);
+  EXPECT_EQ(TheLoop->NextWake(), NoDeadline);
 }
 
 TEST_F(HostLoopTest, ASecondSignalNeitherChangesTheReasonNorStartsTheGraceAgain) {
@@ -200,8 +221,9 @@ TEST_F(HostLoopTest, ASecondSignalNeitherChangesTheReasonNorStartsTheGraceAgain)
   uint64_t start = TheClock.Time;
   RunUntil(start + Second);
   Signals.Send(SIGINT);
-  RunUntil(start + PowerOffGraceNanos + Millisecond);
+  RunUntil(start + 2 * PowerOffGraceNanos + Millisecond);
   EXPECT_EQ(PlugPulled, 128 + SIGHUP);
+  EXPECT_EQ(ChildSignals, (std::vector<int>{SIGCONT, SIGKILL}));
 }
 
 TEST_F(HostLoopTest, SuspendGivesTheFrontEndBackAndResumeRepaints) {

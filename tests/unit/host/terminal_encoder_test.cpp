@@ -9,34 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tests/support/xterm_palette.h"
+
 namespace {
-
-// The xterm palette from 16 up: the 6 x 6 x 6 cube and 24 greys.
-RgbColour PaletteColour(int index) {
-  if (index >= 232) {
-    auto level = static_cast<uint8_t>(8 + 10 * (index - 232));
-    return {level, level, level};
-  }
-  static constexpr uint8_t levels[6] = {0, 95, 135, 175, 215, 255};
-  int cube = index - 16;
-  return {levels[cube / 36], levels[cube / 6 % 6], levels[cube % 6]};
-}
-
-int Distance(RgbColour a, RgbColour b) {
-  auto square = [](int v) { return v * v; };
-  return square(a.Red - b.Red) + square(a.Green - b.Green) + square(a.Blue - b.Blue);
-}
-
-int NearestDistance(RgbColour colour) {
-  static std::unordered_map<uint32_t, int> known;
-  uint32_t key = uint32_t(colour.Red) << 16 | uint32_t(colour.Green) << 8 | colour.Blue;
-  auto found = known.find(key);
-  if (found != known.end()) return found->second;
-  int best = 1 << 30;
-  for (int index = 16; index < 256; ++index) best = std::min(best, Distance(colour, PaletteColour(index)));
-  known.emplace(key, best);
-  return best;
-}
 
 // A terminal that knows just what the encoder may send: CUP, CUF, ED 2, SGR 0 and the 24-bit and
 // 256-colour forms, cursor visibility, DECSCUSR, synchronized output, and UTF-8 text, written
