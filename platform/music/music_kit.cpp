@@ -66,7 +66,8 @@ void RaiseTo(std::atomic<uint64_t>& value, uint64_t candidate) {
 }
 
 // A wrong VMQ_AUDIO is refused when the program starts, while the terminal is still the user's
-// and before anything runs; a recording that cannot be written is refused with it.
+// and before anything runs; a recording that cannot be written is refused with it, and so is one
+// whose file is already there: a recording never overwrites a file.
 [[maybe_unused]] const bool AudioSettingChecked = [] {
   AudioSetting setting;
   std::string complaint;
@@ -75,7 +76,12 @@ void RaiseTo(std::atomic<uint64_t>& value, uint64_t candidate) {
     std::exit(1);
   }
   if (setting.Output == AudioSetting::Kind::Wav) {
-    int fd = open(setting.WavPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open(setting.WavPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+      std::fprintf(stderr, "vmq: %s=wav:%s names a file that is already there; name a new one\n",
+                   AudioEnvironmentVariable, setting.WavPath.c_str());
+      std::exit(1);
+    }
     if (fd < 0) {
       std::fprintf(stderr, "vmq: %s=wav:%s cannot be written: %s\n", AudioEnvironmentVariable, setting.WavPath.c_str(),
                    std::strerror(errno));

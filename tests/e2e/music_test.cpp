@@ -108,4 +108,17 @@ TEST(MusicSetting, AnUnknownValueIsRefusedAtTheStart) {
       << rig.ErrorOutput();
 }
 
+TEST(MusicSetting, ARecordingNeverOverwritesAFileThatIsThere) {
+  Rig rig;
+  std::filesystem::copy_file(VMQ_MUSIC_PROGRAM, rig.PathOf("MUSICPRG"));
+  std::ofstream(rig.PathOf("kept.wav")) << "the reader's own file";
+  setenv("VMQ_AUDIO", ("wav:" + rig.PathOf("kept.wav")).c_str(), 1);
+  rig.Start("MUSICPRG", "quit");
+  EXPECT_EQ(rig.WaitForExit(), 1);
+  setenv("VMQ_AUDIO", "none", 1);
+  EXPECT_NE(rig.ErrorOutput().find("is already there; name a new one"), std::string::npos) << rig.ErrorOutput();
+  std::ifstream kept(rig.PathOf("kept.wav"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the reader's own file");
+}
+
 }  // namespace
