@@ -1,7 +1,7 @@
 // What the magazine costs while it waits in the menu: MAGSHELL runs in a pseudo-terminal with
-// the real clock and the terminal front end, is brought to the menus, and is then watched for
-// ten seconds. Reported: the processor time of host and guest together as a share of one core,
-// and the bytes written to the terminal meanwhile.
+// the real clock and the terminal front end, is brought to the menus (No Sound chosen), and is
+// then watched for ten seconds. Reported: the processor time of host and guest together as a
+// share of one core, and the bytes written to the terminal meanwhile.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <signal.h>
@@ -47,6 +47,7 @@ void IdleMenu(benchmark::State& state) {
     if (child == 0) {
       if (chdir(rig.Directory().c_str()) != 0) _exit(126);
       unsetenv("VMQ_MACHINE_FD");
+      setenv("VMQ_AUDIO", "none", 1);  // no host audio: the device chooser, answered with No Sound
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
       execl("./MAGSHELL", "MAGSHELL", nullptr);
@@ -80,6 +81,9 @@ void IdleMenu(benchmark::State& state) {
     for (int screen = 0; screen < 2 && atMenus; ++screen) {
       [[maybe_unused]] ssize_t sent = write(master, "x", 1);
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    if (atMenus && shown("Output Device")) {
+      [[maybe_unused]] ssize_t sent = write(master, "5\r", 2);
     }
     atMenus = atMenus && shown("Korvale Game Reviews");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the last frames settle

@@ -1,29 +1,111 @@
-# Fails when a file of the programs includes anything but platform/, common/, its own folder's
-# headers, generated content, or the parts of the standard library that do not reach the host.
-set(allowed_system
-  algorithm array atomic bit cctype cmath compare cstddef cstdint cstdio cstdlib cstring
-  functional initializer_list iterator limits memory numeric optional random source_location
-  span string string_view tuple type_traits utility variant vector)
-separate_arguments(files UNIX_COMMAND "${FILES}")
+cmake_minimum_required(VERSION 3.25)
+# Fails when a file of the programs reaches, through the compiler's own dependency output,
+# anything but the program folders (common/, shell/, review/, anim/, content/ and the generated
+# content), the guest headers of platform/, and the standard library; and when a program file or
+# a guest header names a system header that is not one of the allowed parts of the standard
+# library.
+#
+# Run by cmake -P with COMPILER, STANDARD (the -std option), INCLUDES (a list of directories),
+# DEFINITIONS, FILES (the files to check), SOURCE_DIR, BINARY_DIR, GUEST_HEADERS, ALLOWED_SYSTEM (the header
+# names), BASELINE (a file of the system headers that the allowed ones reach) and STAMP.
+
+set(program_folders common shell review anim content)
+
+function(dependencies_of file result)
+  set(flags ${STANDARD})
+  foreach(directory IN LISTS INCLUDES)
+    list(APPEND flags "-I${directory}")
+  endforeach()
+  foreach(definition IN LISTS DEFINITIONS)
+    list(APPEND flags "-D${definition}")
+  endforeach()
+  execute_process(COMMAND ${COMPILER} ${flags} -x c++ -M -MG ${file}
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "The dependencies of ${file} cannot be listed:\n${errors}")
+  endif()
+  string(REGEX REPLACE "^[^:]*:" "" output "${output}")
+  string(REPLACE "\\\n" " " output "${output}")
+  string(REGEX REPLACE "[ \t\r\n]+" ";" output "${output}")
+  list(FILTER output EXCLUDE REGEX "^$")
+  set(${result} ${output} PARENT_SCOPE)
+endfunction()
+
+# program, guest, generated, system or outside, and the path relative to the source tree.
+function(classify path kind relative)
+  if(NOT IS_ABSOLUTE "${path}")
+    # A header the compiler did not find yet: one that the build generates.
+    set(${kind} generated PARENT_SCOPE)
+    set(${relative} "${path}" PARENT_SCOPE)
+    return()
+  endif()
+  cmake_path(NORMAL_PATH path)
+  cmake_path(IS_PREFIX BINARY_DIR "${path}" NORMALIZE in_build)
+  cmake_path(IS_PREFIX SOURCE_DIR "${path}" NORMALIZE in_source)
+  if(in_build)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${BINARY_DIR}" OUTPUT_VARIABLE inside)
+    if(inside MATCHES "^generated/")
+      set(${kind} generated PARENT_SCOPE)
+    else()
+      set(${kind} outside PARENT_SCOPE)
+    endif()
+    set(${relative} "${inside}" PARENT_SCOPE)
+  elseif(in_source)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${SOURCE_DIR}" OUTPUT_VARIABLE inside)
+    set(${relative} "${inside}" PARENT_SCOPE)
+    string(REGEX MATCH "^[^/]+" folder "${inside}")
+    list(FIND program_folders "${folder}" program)
+    list(FIND GUEST_HEADERS "${inside}" guest)
+    if(NOT program EQUAL -1)
+      set(${kind} program PARENT_SCOPE)
+    elseif(NOT guest EQUAL -1)
+      set(${kind} guest PARENT_SCOPE)
+    else()
+      set(${kind} outside PARENT_SCOPE)
+    endif()
+  else()
+    set(${kind} system PARENT_SCOPE)
+    set(${relative} "${path}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(STRINGS ${BASELINE} baseline)
 set(problems "")
-foreach(file IN LISTS files)
+set(seen "")
+foreach(file IN LISTS FILES)
+  dependencies_of(${file} dependencies)
+  foreach(dependency IN LISTS dependencies)
+    classify("${dependency}" kind relative)
+    if(kind STREQUAL "outside")
+      string(APPEND problems "${file} reaches ${relative}, which is not a guest header\n")
+    elseif(kind STREQUAL "system")
+      cmake_path(NORMAL_PATH dependency)
+      list(FIND baseline "${dependency}" found)
+      if(found EQUAL -1)
+        string(APPEND problems "${file} reaches ${dependency}, which the standard library does not\n")
+      endif()
+    elseif(IS_ABSOLUTE "${dependency}")
+      list(APPEND seen "${dependency}")
+    endif()
+  endforeach()
+endforeach()
+
+# What each program file and guest header names itself.
+list(REMOVE_DUPLICATES seen)
+foreach(file IN LISTS seen)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
     if(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
-      set(name ${CMAKE_MATCH_1})
-      list(FIND allowed_system ${name} found)
+      list(FIND ALLOWED_SYSTEM "${CMAKE_MATCH_1}" found)
       if(found EQUAL -1)
-        string(APPEND problems "${file}: <${name}> is not for program code\n")
-      endif()
-    elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-      set(name ${CMAKE_MATCH_1})
-      if(NOT name MATCHES "^(platform|common|shell|review|anim|content)/")
-        string(APPEND problems "${file}: \"${name}\" is outside the program folders\n")
+        string(APPEND problems "${file}: <${CMAKE_MATCH_1}> is not for program code\n")
       endif()
     endif()
   endforeach()
 endforeach()
+
 if(problems)
-  message(FATAL_ERROR "Program code must reach the host through platform/ only:\n${problems}")
+  list(REMOVE_DUPLICATES problems)
+  message(FATAL_ERROR "Program code must reach the PC through the guest headers of platform/ only:\n${problems}")
 endif()
 file(TOUCH ${STAMP})

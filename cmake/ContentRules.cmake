@@ -26,6 +26,7 @@ function(vmq_packed_screens target)
     COMMENT "Packing the pictures of ${arg_HEADER}"
     VERBATIM)
   add_library(${target} STATIC ${source} ${header})
+  vmq_check_program_includes(${target})
 endfunction()
 
 # vmq_animation_streams(<library> HEADER <content/name.h> CATALOGUE <catalogue.txt> STREAMS <a.ans> ...)
@@ -64,4 +65,5 @@ function(vmq_animation_streams target)
     COMMENT "Making the line tables of ${arg_HEADER}"
     VERBATIM)
   add_library(${target} STATIC ${sources} ${header})
+  vmq_check_program_includes(${target})
 endfunction()

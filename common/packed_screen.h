@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/machine/machine_block.h"
+#include "platform/pc/pc_types.h"
 
 // A packed screen: its bytes and their number. No header, no terminator; the length is kept
 // beside the data by whoever holds the screen.

@@ -4,6 +4,7 @@
 
 #include "platform/bios/video_bios.h"
 #include "platform/console/console.h"
+#include "platform/ports/ports.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/music/music.h"
+#include "platform/ports/ports.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/windows.h"
 #include "shell/child_program.h"

@@ -13,6 +13,7 @@
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
 #include "platform/windows/windows.h"
+#include "shell/built_in_animations.h"
 #include "shell/child_program.h"
 #include "shell/color_chooser.h"
 #include "shell/install_renaming.h"
@@ -20,6 +21,9 @@
 #include "shell/menu_dispatch.h"
 #include "shell/menu_tables.h"
 #include "shell/music_control.h"
+#include "shell/song_chooser.h"
+#include "shell/sound_blaster_probe.h"
+#include "shell/sound_question.h"
 
 int16_t CurrentMenu = 1;
 
@@ -105,6 +109,7 @@ void MagazineMain() {
   InitFastScreen();
   InitKeyInput();
   InitListMenu();
+  InitSoundBlasterProbe();
   AddExitProcedure(StopMusicAtExit);
   AddExitProcedure(RestoreChildProgramsAtPowerOff);
 
@@ -115,7 +120,7 @@ void MagazineMain() {
   InitOverlayManager("Vmq#1.OVR");
   MixRate = 10000;
   ChannelVolume = 255;
-  SetOverlayHandlers(OverlayHandlers{ShowOverlayScreen, nullptr});
+  SetOverlayHandlers(OverlayHandlers{ShowOverlayScreen, RunBuiltInAnimation});
   FadeOutPalette();
   SetVideoMode(3);
   ClearWindow();
@@ -123,6 +128,14 @@ void MagazineMain() {
   FlushKeyboard();
   ShowTitleScreen(TitleScreen1);
   ShowTitleScreen(TitleScreen2);
+  AskSoundBlaster();
+  ClearWindow();
+  if (CurrentDevice == NoMusicDevice) MusicOn = false;
+  if (MusicOn) {
+    ChooseSong();
+    // From here on the song plays in the background.
+    StartSong();
+  }
   HideCursor();
   InstallChildPrograms();
 

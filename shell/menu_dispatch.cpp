@@ -21,6 +21,7 @@
 #include "shell/list_menu.h"
 #include "shell/magazine_main.h"
 #include "shell/menu_tables.h"
+#include "shell/sound_config_dialog.h"
 
 namespace {
 
@@ -161,20 +162,38 @@ void RunSelectedEntry(uint8_t current) {
 int RandomWay() {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
   DosGetTime(hour, minute, second, hundredths);
-  std::minstd_rand generator(static_cast<unsigned>(((hour * 60 + minute) * 60 + second) * 100 + hundredths));
-  static constexpr int Ways[4] = {1, 0, 3, 2};  // from the top, the bottom, the left, the right
-  return Ways[std::uniform_int_distribution<int>(0, 3)(generator)];
+  return SlideWayOfSeed(static_cast<uint32_t>(((hour * 60 + minute) * 60 + second) * 100 + hundredths));
 }
 
 }  // namespace
 
+int SlideWayOfSeed(uint32_t seed) {
+  // Deviation: the seed is mixed before the draw. Seeds a hundredth apart differ by one, and a
+  // linear generator's first draw moves by only its multiplier a step, so unmixed the same way
+  // came out for minutes at a time and the four followed in a fixed cycle.
+  seed ^= seed >> 16;
+  seed *= 0x7FEB352Du;
+  seed ^= seed >> 15;
+  seed *= 0x846CA68Bu;
+  seed ^= seed >> 16;
+  std::minstd_rand generator(seed);
+  static constexpr int Ways[4] = {1, 0, 3, 2};  // from the top, the bottom, the left, the right
+  return Ways[std::uniform_int_distribution<int>(0, 3)(generator)];
+}
+
 void MenuDispatch(KeyCode& key, uint8_t current) {
   if (key == KeyF2) {
-    // The sound dialog comes with the sound output.
+    SoundConfigDialog();
   } else if (key == KeyF3) {
     SelectColorDialog();
   }
-  if (key == KeyEnter || key == MouseLeftButton || key == MouseRightButton) RunSelectedEntry(current);
+  if (key == KeyEnter || key == MouseLeftButton || key == MouseRightButton) {
+    bool opensArtSubList = CurrentMenu == 4 && ArtMenuMode == ArtTopList;
+    RunSelectedEntry(current);
+    // Deviation: a mouse button on the art menu's top list ends the two-entry list as Enter does
+    // (Enter is the list's select key), so that the chosen sub-list is shown at once.
+    if (opensArtSubList) key = KeyEnter;
+  }
   if (key == KeyEscape) {
     // Only the art mode is looked at: after the top ten was left sideways, Esc in any menu
     // brings the menu screen back and stays in that menu instead of quitting.

@@ -12,6 +12,10 @@ void MenuDispatch(KeyCode& key, uint8_t current);
 // of four sides, chosen at random, and the list keeps its place.
 void SlideMenuBack();
 
+// The way (0 to 3, as WipeInScreen takes it) that one seed of the time of day gives; each seed's
+// way is an independent draw.
+int SlideWayOfSeed(uint32_t seed);
+
 // The closing screen, the renames back, a blank screen, the music off, and the jump to the
 // processor's reset entry. Never returns.
 [[noreturn]] void RebootMachine();

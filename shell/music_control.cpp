@@ -10,12 +10,13 @@ std::string SongFile;
 std::string SongTitle;
 PlayModuleStatus PlayStatus = ModulePlaying;
 
+// The five songs (content/songs), each module's own title padded to 13 characters.
 const std::array<Song, SongCount> SongTable = {{
-    {"First Song   ", "VMQ#1.DAT"},
-    {"Second Song  ", "VMQ#2.DAT"},
-    {"Third Song   ", "VMQ#3.DAT"},
-    {"Fourth Song  ", "VMQ#4.DAT"},
-    {"Fifth Song   ", "VMQ#5.DAT"},
+    {"Morning Frost", "VMQ#1.DAT"},
+    {"Velvet Static", "VMQ#2.DAT"},
+    {"Amber Circuit", "VMQ#3.DAT"},
+    {"Lantern Drift", "VMQ#4.DAT"},
+    {"Salt & Ashes ", "VMQ#5.DAT"},
 }};
 
 std::array<DeviceName, DeviceCount> DeviceNameTable;

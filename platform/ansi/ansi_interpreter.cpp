@@ -14,7 +14,8 @@ constexpr int LastRow = ScreenTextRows - 1;
 
 // What a byte does in each parser state.
 enum class ByteAction : uint8_t {
-  Draw,                  // drawn as its glyph; an unfinished sequence before it is over
+  Draw,                  // drawn as its glyph; an unfinished sequence before it is over (an
+                         // ESC inside a sequence too, as the DOS driver drew it)
   ReturnCarriage,        // CR; an unfinished sequence is dropped
   FeedLine,              // LF; likewise
   BeginEscape,           // ESC; an unfinished sequence is dropped
@@ -94,6 +95,9 @@ void EraseLine(Interpreter& in) {
 // The ANSI colour order (black, red, green, brown, blue, magenta, cyan, grey) as text colours.
 constexpr uint8_t TextColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The DOS driver kept one attribute byte: blink is its bit 7, and reverse and concealed are
+// colours it set (black on light grey, black on black), not modes that swap or hide the colours
+// chosen later; bright and blink stay as they were.
 void SelectGraphicRendition(Interpreter& in) {
   ConsoleDeviceState& state = in.State;
   int count = std::max<int>(state.ParameterCount, 1);  // "\e[m" is "\e[0m"
@@ -103,8 +107,17 @@ void SelectGraphicRendition(Interpreter& in) {
       state.Foreground = 7;
       state.Background = 0;
       state.Bright = 0;
+      state.Blink = 0;
     } else if (value == 1) {
       state.Bright = 1;
+    } else if (value == 5) {
+      state.Blink = 1;
+    } else if (value == 7) {
+      state.Foreground = 0;
+      state.Background = 7;
+    } else if (value == 8) {
+      state.Foreground = 0;
+      state.Background = 0;
     } else if (value >= 30 && value <= 37) {
       state.Foreground = TextColourOfAnsi[value - 30];
     } else if (value == 39) {
@@ -112,7 +125,7 @@ void SelectGraphicRendition(Interpreter& in) {
     } else if (value >= 40 && value <= 47) {
       state.Background = TextColourOfAnsi[value - 40];
     }
-    // Blink, reverse and the rest are not used by the system's streams: they change nothing.
+    // Underline (a monochrome adapter's) and the rest change nothing.
   }
 }
 
@@ -126,8 +139,20 @@ void RestoreCursorPosition(Interpreter& in) {
   in.Screen.Row = std::min<int>(in.State.SavedRow, LastRow);
 }
 
-// The sequences the DOS driver knew but the system has no use for (the other form of cursor
-// position, mode set and reset, the status report, key reassignment) end here and do nothing.
+// Mode 7 of "\e[=7h" and "\e[=7l" (the "=" is read over) turns the wrap at column 80 on and off.
+// The other modes would set a video mode, which the console device leaves to the programs.
+constexpr int WrapMode = 7;
+
+void SetMode(Interpreter& in) {
+  if (Parameter(in.State, 0) == WrapMode) in.State.WrapOff = 0;
+}
+
+void ResetMode(Interpreter& in) {
+  if (Parameter(in.State, 0) == WrapMode) in.State.WrapOff = 1;
+}
+
+// The sequences the DOS driver knew but the system has no use for (the status report, key
+// reassignment) end here and do nothing.
 void IgnoreSequence(Interpreter&) {}
 
 constexpr std::array<SequenceHandler, 256> BuildSequenceTable() {
@@ -137,12 +162,15 @@ constexpr std::array<SequenceHandler, 256> BuildSequenceTable() {
   table['C'] = CursorForward;
   table['D'] = CursorBack;
   table['H'] = CursorPosition;
+  table['f'] = CursorPosition;
   table['J'] = EraseDisplay;
   table['K'] = EraseLine;
   table['m'] = SelectGraphicRendition;
   table['s'] = SaveCursorPosition;
   table['u'] = RestoreCursorPosition;
-  for (uint8_t ignored : {'f', 'h', 'l', 'n', 'p'}) table[ignored] = IgnoreSequence;
+  table['h'] = SetMode;
+  table['l'] = ResetMode;
+  for (uint8_t ignored : {'n', 'p'}) table[ignored] = IgnoreSequence;
   return table;
 }
 
@@ -165,6 +193,9 @@ constexpr std::array<std::array<ByteAction, 256>, 3> BuildParseTable() {
   sequence[';'] = ByteAction::ParameterSeparator;
   sequence['='] = ByteAction::SkipPrivateMarker;
   sequence['?'] = ByteAction::SkipPrivateMarker;
+  // An ESC inside a sequence ends it and is drawn as its glyph, as the DOS driver did; an ESC
+  // right after an ESC still begins a sequence.
+  sequence[Escape] = ByteAction::Draw;
   return table;
 }
 
@@ -201,6 +232,8 @@ void SanitiseState(AnsiScreen& screen, ConsoleDeviceState& state) {
   state.Foreground &= 7;
   state.Background &= 7;
   state.Bright = state.Bright != 0 ? 1 : 0;
+  state.Blink = state.Blink != 0 ? 1 : 0;
+  state.WrapOff = state.WrapOff != 0 ? 1 : 0;
   screen.Column = std::clamp(screen.Column, 0, LastColumn);
   screen.Row = std::clamp(screen.Row, 0, LastRow);
 }
@@ -211,6 +244,8 @@ void ResetConsoleDeviceState(ConsoleDeviceState& state) {
   state.Foreground = 7;
   state.Background = 0;
   state.Bright = 0;
+  state.Blink = 0;
+  state.WrapOff = 0;
   state.SavedColumn = 0;
   state.SavedRow = 0;
   state.ParserState = AnsiText;
@@ -220,7 +255,8 @@ void ResetConsoleDeviceState(ConsoleDeviceState& state) {
 }
 
 uint8_t AnsiTextAttribute(const ConsoleDeviceState& state) {
-  return static_cast<uint8_t>(((state.Background & 7) << 4) | ((state.Foreground & 7) + (state.Bright ? 8 : 0)));
+  return static_cast<uint8_t>((state.Blink ? 0x80 : 0) | ((state.Background & 7) << 4) |
+                              ((state.Foreground & 7) + (state.Bright ? 8 : 0)));
 }
 
 void InterpretAnsi(AnsiScreen& screen, ConsoleDeviceState& state, const uint8_t* bytes, size_t count) {
@@ -238,16 +274,20 @@ void InterpretAnsi(AnsiScreen& screen, ConsoleDeviceState& state, const uint8_t*
         const auto& text = ParseTable[AnsiText];
         int column = screen.Column;
         VideoCell* row = screen.Cells + screen.Row * ScreenColumns;
+        const bool wrap = state.WrapOff == 0;
         do {
           row[column] = VideoCell{bytes[i], attribute};
           ++i;
-          if (++column == ScreenColumns) {
+          if (column < LastColumn) {
+            ++column;
+          } else if (wrap) {
             // The wrap is at once: a move right after it counts from column 1 of the next row.
             ++screen.LastColumnCells;
             screen.Column = column = 0;
             NextRow(screen, attribute);
             row = screen.Cells + screen.Row * ScreenColumns;
           }
+          // With the wrap off the cursor stays in column 80: the next byte replaces this one.
         } while (i < count && text[bytes[i]] == ByteAction::Draw);
         screen.Column = column;
         continue;

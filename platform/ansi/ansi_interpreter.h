@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/machine/machine_block.h"
+#include "platform/ansi/console_device_state.h"
+#include "platform/pc/pc_types.h"
 
 enum AnsiParserState : uint8_t {
   AnsiText = 0,             // bytes are drawn

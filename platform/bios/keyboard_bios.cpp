@@ -1,21 +1,32 @@
 #include "platform/bios/keyboard_bios.h"
 
+#include "platform/bios/video_bios.h"
 #include "platform/machine/machine.h"
 
 namespace {
 
 KeyboardState& Keyboard() { return Machine().Keyboard; }
 
-bool BufferEmpty(const KeyboardState& keyboard) { return keyboard.Head == keyboard.Tail; }
+// The buffer's head and tail as another program may have left them: taken back into the buffer
+// (and written only then).
+void ClampBuffer(KeyboardState& keyboard) {
+  if (keyboard.Head >= KeyBufferSlots) keyboard.Head = static_cast<uint8_t>(keyboard.Head % KeyBufferSlots);
+  if (keyboard.Tail >= KeyBufferSlots) keyboard.Tail = static_cast<uint8_t>(keyboard.Tail % KeyBufferSlots);
+}
 
-void PutWord(KeyboardState& keyboard, KeyWord word) {
-  uint8_t next = static_cast<uint8_t>((keyboard.Tail + 1) % KeyBufferSlots);
-  if (next == keyboard.Head) {
-    Machine().BellCount.fetch_add(1, std::memory_order_relaxed);  // the PC beeps at a full buffer
-    return;
-  }
+bool BufferEmpty(KeyboardState& keyboard) {
+  ClampBuffer(keyboard);
+  return keyboard.Head == keyboard.Tail;
+}
+
+// False when the buffer is full.
+bool PutWord(KeyboardState& keyboard, KeyWord word) {
+  ClampBuffer(keyboard);
+  auto next = static_cast<uint8_t>((keyboard.Tail + 1) % KeyBufferSlots);
+  if (next == keyboard.Head) return false;
   keyboard.Words[keyboard.Tail] = word;
   keyboard.Tail = next;
+  return true;
 }
 
 // How long a guest waiting for a key sleeps before it looks again for a power-off; the host's
@@ -25,19 +36,16 @@ constexpr uint64_t KeyWaitSliceNanos = 500000000ull;
 }  // namespace
 
 bool BiosKeyWaiting() {
+  uint32_t mark = InputEventMark();
   bool waiting;
   {
     InputLockGuard lock;
     waiting = !BufferEmpty(Keyboard());
   }
   if (!waiting) {
-    MachineBlock& machine = Machine();
-    if (machine.Clock.Turbo) {
-      // On the turbo clock a program polling for a key would spin at full speed while nobody
-      // types; a short real pause keeps it from eating the processor meanwhile.
-      WaitForInput(machine.InputGeneration.load(), 1000000ull);
+    if (uint64_t pause = MachineClock().EmptyPollWait(); pause > 0) {
+      WaitForInput(mark, pause);
     } else {
-      machine.InputPolls.fetch_add(1, std::memory_order_relaxed);
       PublishDisplay();
       CheckPowerOff();
     }
@@ -45,9 +53,14 @@ bool BiosKeyWaiting() {
   return waiting;
 }
 
+bool BiosKeyInBuffer() {
+  InputLockGuard lock;
+  return !BufferEmpty(Keyboard());
+}
+
 KeyWord BiosReadKey() {
   for (;;) {
-    uint32_t generation = Machine().InputGeneration.load(std::memory_order_acquire);
+    uint32_t generation = InputEventMark();
     {
       InputLockGuard lock;
       KeyboardState& keyboard = Keyboard();
@@ -57,12 +70,13 @@ KeyWord BiosReadKey() {
         return word;
       }
     }
-    WaitForInput(generation, KeyWaitSliceNanos);
+    WaitForInputEvent(generation);
   }
 }
 
 void BiosFlushKeyboard() {
   InputLockGuard lock;
+  ClampBuffer(Keyboard());
   Keyboard().Head = Keyboard().Tail;
 }
 
@@ -73,19 +87,27 @@ bool BiosTakeBreak() {
   return pending;
 }
 
+uint32_t InputEventMark() { return Machine().InputGeneration.load(std::memory_order_acquire); }
+
+void WaitForInputEvent(uint32_t mark) { WaitForInput(mark, KeyWaitSliceNanos); }
+
 void KeyboardPressKey(KeyWord word) {
+  bool taken;
   {
     InputLockGuard lock;
-    PutWord(Keyboard(), word);
+    taken = PutWord(Keyboard(), word);
   }
+  if (!taken) RingBell();  // the PC beeps at a full buffer
   SignalInput();
 }
 
 void KeyboardBreak() {
+  bool taken;
   {
     InputLockGuard lock;
     Keyboard().BreakPending = 1;
-    PutWord(Keyboard(), 0x0000);
+    taken = PutWord(Keyboard(), 0x0000);
   }
+  if (!taken) RingBell();
   SignalInput();
 }

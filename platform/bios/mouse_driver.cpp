@@ -26,7 +26,6 @@ bool MouseReset(int& buttonCount) {
     present = mouse.Present != 0;
     mouse.X = GridWidth / 2;
     mouse.Y = GridHeight / 2;
-    mouse.UnseenPresses = 0;
     for (int button = 0; button < MouseButtonCount; ++button) mouse.PressCount[button] = 0;
   }
   buttonCount = present ? 2 : 0;
@@ -39,8 +38,7 @@ void MouseGetState(int& x, int& y, uint16_t& buttons) {
     MouseState& mouse = Mouse();
     x = mouse.X;
     y = mouse.Y;
-    buttons = static_cast<uint16_t>(mouse.HeldButtons | mouse.UnseenPresses);
-    mouse.UnseenPresses = 0;  // a click that was let go has now been seen
+    buttons = mouse.HeldButtons;
   }
   AfterDriverCall();
 }
@@ -92,7 +90,6 @@ void MouseHardwareButtons(uint16_t held) {
       mouse.PressY[button] = mouse.Y;
     }
     mouse.HeldButtons = held;
-    mouse.UnseenPresses = static_cast<uint16_t>(mouse.UnseenPresses | pressed);
   }
   SignalInput();
 }

@@ -10,7 +10,7 @@ inline constexpr uint16_t MouseMiddleBit = 4;
 
 // Function 0: resets the driver; true with the number of buttons when a mouse is present.
 bool MouseReset(int& buttonCount);
-// Function 3: position on the 640 x 200 grid and the buttons down.
+// Function 3: position on the 640 x 200 grid and the buttons held down now.
 void MouseGetState(int& x, int& y, uint16_t& buttons);
 // Function 4: puts the pointer at a position of the grid.
 void MouseSetPosition(int x, int y);
@@ -19,8 +19,8 @@ void MouseSetPosition(int x, int y);
 int MousePressCount(int button, int& x, int& y);
 
 // The hardware side: the pointer moved by so many text cells, the user now holds these buttons.
-// A press that is let go before any program looked still shows in the next function 3, so that a
-// quick click on a terminal (press and release in one report) is not lost.
+// Every press is counted for function 5, so that a quick click on a terminal (press and release
+// in one report) is not lost although function 3 never sees the button down.
 void MouseHardwareMove(int columns, int rows);
 void MouseHardwareButtons(uint16_t held);
 void MouseHardwarePresent(bool present);

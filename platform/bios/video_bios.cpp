@@ -11,6 +11,15 @@ DisplayState& Display() { return Machine().Display; }
 
 VideoCell& CellAt(int column, int row) { return Display().Cells[row * ScreenColumns + column]; }
 
+// A rectangle clipped to the screen: callers pass rows that other programs may have written.
+bool ClipRectangle(int& left, int& top, int& right, int& bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, ScreenColumns - 1);
+  bottom = std::min(bottom, ScreenTextRows - 1);
+  return left <= right && top <= bottom;
+}
+
 // The retrace bit as the beam is now, and the machine time of its next change.
 bool RetraceBitAt(uint64_t now, uint64_t& nextEdge) {
   uint64_t phase = now % RetracePeriodNanos;
@@ -25,12 +34,14 @@ bool RetraceBitAt(uint64_t now, uint64_t& nextEdge) {
 
 // Bit 3 of the input status register. A program that polls the register waits for the bit to
 // change; so that such a loop does not spin, a read that would give the same bit as the read
-// before it waits until the bit changes. On the turbo clock that costs no real time.
+// before it waits until the bit changes. On the turbo clock that costs no real time. Whatever
+// the program wrote before the beam enters the retrace is published as one frame then, so that a
+// palette written between two retraces shows whole, as on the VGA.
 uint8_t ReadRetraceStatus() {
   DacPorts& ports = Machine().Ports;
   uint64_t nextEdge = 0;
   bool bit = RetraceBitAt(MachineNanos(), nextEdge);
-  if ((bit ? 1 : 0) == ports.LastRetraceBit) {
+  if ((bit ? 1 : 0) == (ports.LastRetraceBit != 0 ? 1 : 0)) {
     MachineSleepUntil(nextEdge);
     bit = RetraceBitAt(std::max(MachineNanos(), nextEdge), nextEdge);
   } else {
@@ -38,6 +49,13 @@ uint8_t ReadRetraceStatus() {
   }
   ports.LastRetraceBit = bit ? 1 : 0;
   return bit ? 0x08 | 0x01 : 0x00;
+}
+
+// The DAC's component registers step 0, 1, 2; a value left out of that range by another program
+// starts again at the first component.
+uint8_t& DacComponent(uint8_t index, uint8_t& component) {
+  if (component > 2) component = 0;
+  return Display().Dac[index][component];
 }
 
 }  // namespace
@@ -58,8 +76,6 @@ void BiosSetVideoMode(uint8_t mode) {
   display.VideoMode = 3;
 }
 
-uint8_t BiosVideoMode() { return Display().VideoMode; }
-
 void BiosSetCursorShape(uint8_t startLine, uint8_t endLine) {
   Display().CursorStartLine = startLine;
   Display().CursorEndLine = endLine;
@@ -75,63 +91,39 @@ void BiosSetCursorPosition(int column, int row) {
   Display().CursorRow = static_cast<uint8_t>(std::clamp(row, 0, ScreenTextRows - 1));
 }
 
+// Another program may have left any byte in the cursor's registers: what is read lies on the
+// screen.
 void BiosGetCursorPosition(int& column, int& row) {
-  column = Display().CursorColumn;
-  row = Display().CursorRow;
+  column = std::min<int>(Display().CursorColumn, ScreenColumns - 1);
+  row = std::min<int>(Display().CursorRow, ScreenTextRows - 1);
 }
 
 bool BiosHasEgaOrVga() { return true; }
 
 void BiosScrollUp(int left, int top, int right, int bottom, uint8_t attribute) {
+  if (!ClipRectangle(left, top, right, bottom)) return;
   for (int row = top; row < bottom; ++row)
     std::memmove(&CellAt(left, row), &CellAt(left, row + 1), sizeof(VideoCell) * (right - left + 1));
   for (int column = left; column <= right; ++column) CellAt(column, bottom) = VideoCell{' ', attribute};
 }
 
 void BiosScrollDown(int left, int top, int right, int bottom, uint8_t attribute) {
+  if (!ClipRectangle(left, top, right, bottom)) return;
   for (int row = bottom; row > top; --row)
     std::memmove(&CellAt(left, row), &CellAt(left, row - 1), sizeof(VideoCell) * (right - left + 1));
   for (int column = left; column <= right; ++column) CellAt(column, top) = VideoCell{' ', attribute};
 }
 
-void BiosTeletype(uint8_t character) {
-  DisplayState& display = Display();
-  int column = display.CursorColumn;
-  int row = display.CursorRow;
-  switch (character) {
-    case '\r':
-      column = 0;
-      break;
-    case '\n':
-      ++row;
-      break;
-    case 8:
-      if (column > 0) --column;
-      break;
-    case 7:
-      Machine().BellCount.fetch_add(1, std::memory_order_relaxed);
-      break;
-    default:
-      CellAt(column, row).Character = character;
-      if (++column == ScreenColumns) {
-        column = 0;
-        ++row;
-      }
-  }
-  if (row == ScreenTextRows) {
-    BiosScrollUp(0, 0, ScreenColumns - 1, ScreenTextRows - 1, CellAt(column, ScreenTextRows - 1).Attribute);
-    row = ScreenTextRows - 1;
-  }
-  display.CursorColumn = static_cast<uint8_t>(column);
-  display.CursorRow = static_cast<uint8_t>(row);
+void RingBell() {
+  Machine().BellCount.fetch_add(1, std::memory_order_relaxed);
+  NotifyHost();
 }
 
-uint8_t PortIn(uint16_t port) {
-  DisplayState& display = Display();
+uint8_t VgaPortIn(uint16_t port) {
   DacPorts& ports = Machine().Ports;
   switch (port) {
     case DacDataPort: {
-      uint8_t value = display.Dac[ports.ReadIndex][ports.ReadComponent];
+      uint8_t value = DacComponent(ports.ReadIndex, ports.ReadComponent);
       if (++ports.ReadComponent == 3) {
         ports.ReadComponent = 0;
         ++ports.ReadIndex;
@@ -147,8 +139,7 @@ uint8_t PortIn(uint16_t port) {
   }
 }
 
-void PortOut(uint16_t port, uint8_t value) {
-  DisplayState& display = Display();
+void VgaPortOut(uint16_t port, uint8_t value) {
   DacPorts& ports = Machine().Ports;
   switch (port) {
     case DacReadIndexPort:
@@ -160,7 +151,7 @@ void PortOut(uint16_t port, uint8_t value) {
       ports.WriteComponent = 0;
       break;
     case DacDataPort:
-      display.Dac[ports.WriteIndex][ports.WriteComponent] = value & 0x3F;
+      DacComponent(ports.WriteIndex, ports.WriteComponent) = value & 0x3F;
       if (++ports.WriteComponent == 3) {
         ports.WriteComponent = 0;
         ++ports.WriteIndex;

@@ -1,10 +1,11 @@
 // The video BIOS and the VGA ports, as the programs call them: mode set, cursor, video memory,
-// the DAC through ports 3C7h/3C8h/3C9h and the retrace bit of port 3DAh.
+// the DAC through ports 3C7h/3C8h/3C9h and the retrace bit of port 3DAh (reached through the
+// port bus's PortIn and PortOut).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/machine/machine_block.h"
+#include "platform/pc/pc_types.h"
 
 // Text video memory, segment B800h: 25 rows of 80 cells, row after row.
 VideoCell* VideoMemory();
@@ -13,7 +14,6 @@ VideoCell* VideoMemory();
 // screen, loads the default palette and the default cursor shape. With bit 7 of the mode set
 // the screen is not cleared, as the BIOS does.
 void BiosSetVideoMode(uint8_t mode);
-uint8_t BiosVideoMode();
 
 // Cursor shape: the start line with bit 5 as the cursor-off bit, and the end line.
 void BiosSetCursorShape(uint8_t startLine, uint8_t endLine);
@@ -26,19 +26,20 @@ void BiosGetCursorPosition(int& column, int& row);
 // The display queries: this machine has a VGA.
 bool BiosHasEgaOrVga();
 
-// Teletype output at the cursor in the attribute already on the screen: CR, LF (scrolling at
-// the bottom), backspace and bell act; every other byte is drawn.
-void BiosTeletype(uint8_t character);
+// The PC's bell: the front end rings it, also when nothing on the screen changes.
+void RingBell();
 
 // Scrolls the rectangle (0-based, inclusive) up by one row; the new bottom row is blank in the
 // given attribute.
 void BiosScrollUp(int left, int top, int right, int bottom, uint8_t attribute);
 void BiosScrollDown(int left, int top, int right, int bottom, uint8_t attribute);
 
-// The I/O port bus. The VGA's DAC and input status ports answer; every other port is an empty
-// bus: reads give FFh, writes are dropped.
-uint8_t PortIn(uint16_t port);
-void PortOut(uint16_t port, uint8_t value);
+// The VGA's ports, as the port bus (platform/ports) hands them on: the DAC and the input status
+// answer; every other VGA port reads FFh and drops what is written. DAC writes show with the
+// next whole frame, which a program's look at the retrace bit publishes, as the beam would show
+// them.
+uint8_t VgaPortIn(uint16_t port);
+void VgaPortOut(uint16_t port, uint8_t value);
 
 inline constexpr uint16_t DacReadIndexPort = 0x3C7;
 inline constexpr uint16_t DacWriteIndexPort = 0x3C8;

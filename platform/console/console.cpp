@@ -120,7 +120,7 @@ void WriteText(std::string_view text) {
     auto character = static_cast<uint8_t>(byte);
     switch (character) {
       case 7:
-        Machine().BellCount.fetch_add(1, std::memory_order_relaxed);
+        RingBell();
         break;
       case 8:
         if (column > WindowLeft) --column;

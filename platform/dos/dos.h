@@ -15,6 +15,7 @@ enum DosErrorNumber : int {
   DosAccessDenied = 5,
   DosInvalidHandle = 6,
   DosNotEnoughMemory = 8,
+  DosInvalidBlock = 9,
   DosBadEnvironment = 10,
   DosBadFormat = 11,
   DosInvalidAccessCode = 12,
@@ -58,6 +59,27 @@ void DosFlushKeyboardAndRead();
 
 void DosGetTime(int& hour, int& minute, int& second, int& hundredths);
 
+// Conventional memory above the program, as functions 48h and 49h hand it out, in 16-byte
+// paragraphs. The arena is the one MAGSHELL finds at its start: 640 KiB less DOS's own and the
+// shell's 326,832 bytes (the other programs of the issue take none of it).
+inline constexpr uint32_t ParagraphBytes = 16;
+inline constexpr uint32_t ConventionalMemoryBytes = 655360;
+inline constexpr uint32_t DosResidentBytes = 40960;  // DOS, its buffers and drivers below the shell
+inline constexpr uint32_t ShellHeldBytes = 326832;
+inline constexpr uint16_t FreeArenaParagraphs =
+    (ConventionalMemoryBytes - DosResidentBytes - ShellHeldBytes) / ParagraphBytes;
+// The largest block that can be had now, in paragraphs.
+uint16_t DosLargestFreeBlock();
+// Takes a block of that many paragraphs (error 8 when none is large enough) and names it by its
+// segment; frees it again (error 9 for a segment that names no block).
+int DosAllocateMemory(uint16_t paragraphs, uint16_t& segment);
+int DosFreeMemory(uint16_t segment);
+
 // The console device: every byte written to "CON", or to standard output while it is the
 // console, goes through here into video memory.
 void ConsoleDeviceWrite(const char* data, size_t count);
+
+// Interrupt 23h: what DOS calls when console output meets a Ctrl-Break. The run-time installs
+// its handler.
+using CtrlBreakHandler = void (*)();
+void SetCtrlBreakHandler(CtrlBreakHandler handler);

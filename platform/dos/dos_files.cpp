@@ -66,10 +66,12 @@ int DosOpenForReading(const std::string& name, DosFile& file) {
     file = DosFile{0, true};
     return DosSuccess;
   }
-  int handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a pipe of that name cannot hold the program in open(); only
+  // a plain file is a file here (a directory, a pipe or a device is refused as access denied).
+  int handle = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (handle < 0) return DosErrorFromErrno(errno);
   struct stat status{};
-  if (fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(handle, F_SETFL, O_RDONLY) != 0) {
     close(handle);
     return DosAccessDenied;
   }
@@ -142,7 +144,7 @@ DosFile DosStandardOutput() { return DosFile{1, StandardOutputIsConsole()}; }
 
 void DosFlushKeyboardAndRead() {
   BiosFlushKeyboard();
-  if (BiosKeyWaiting()) BiosReadKey();
+  if (BiosKeyInBuffer()) BiosReadKey();
 }
 
 void DosGetTime(int& hour, int& minute, int& second, int& hundredths) {

@@ -65,6 +65,7 @@ int DosExecute(const std::string& name, const std::string& commandTail) {
     _exit(127);
   }
   close(report[1]);
+  NoteChildProgram(child);  // the host ends it if it outlives a power-off
   int execError = 0;
   ssize_t got;
   do {
@@ -74,6 +75,8 @@ int DosExecute(const std::string& name, const std::string& commandTail) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  NoteChildProgram(0);
+  ForgetInputWaitsOfEndedChild();
   CheckPowerOff();
   if (got == static_cast<ssize_t>(sizeof execError)) return DosErrorFromErrno(execError);
   return DosSuccess;

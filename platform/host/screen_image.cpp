@@ -15,12 +15,13 @@ void ResolveScreen(const DisplayState& display, bool blinkOff, ScreenImage& imag
     bool hidden = display.BlinkEnabled && (cell.Attribute & 0x80) != 0 && blinkOff;
     image.Cells[i] = ScreenCellImage{cell.Character, colours[hidden ? background : foreground], colours[background]};
   }
-  // The VGA shows no cursor when bit 5 of the start line is set, or when the start line lies
-  // below the end line. Shapes that start in the lower half of the cell look like an underline.
+  // The VGA shows no cursor when bit 5 of the start line is set, when the start line lies
+  // below the end line, or when the cursor lies outside the screen. Shapes that start in the lower half of the cell look like an underline.
   uint8_t start = display.CursorStartLine;
   uint8_t end = display.CursorEndLine & 0x1F;
   CursorStyle style = CursorStyle::Block;
-  if ((start & 0x20) != 0 || (start & 0x1F) > end) {
+  bool onScreen = display.CursorColumn < ScreenColumns && display.CursorRow < ScreenTextRows;
+  if ((start & 0x20) != 0 || (start & 0x1F) > end || !onScreen) {
     style = CursorStyle::Hidden;
   } else if ((start & 0x1F) >= 5) {
     style = CursorStyle::Underline;

@@ -559,10 +559,16 @@ struct TerminalInputDecoder::Impl {
   }
 
   // Inside a bracketed paste everything is text as typed, up to the closing marker. Line ends
-  // (CR, LF or CR LF) are Enter; ESC is dropped, so no sequence can be pasted; Ctrl-C is a key.
+  // (CR, LF or CR LF) are Enter; ESC is dropped, so no sequence can be pasted. Ctrl-C is
+  // Ctrl-Break still, and ends the paste: it is the way out of one whose end never comes.
   static size_t DecodePasted(TerminalInputDecoder& decoder, std::string_view bytes, std::vector<Event>& events,
                              bool final) {
     uint8_t lead = static_cast<uint8_t>(bytes[0]);
+    if (lead == 0x03) {
+      events.push_back(BreakEvent());
+      decoder.InPaste = false;
+      return 1;
+    }
     if (lead == Escape) {
       if (bytes.substr(0, PasteEnd.size()) == PasteEnd) {
         decoder.InPaste = false;
@@ -590,10 +596,14 @@ void TerminalInputDecoder::Feed(const char* bytes, size_t count, std::vector<Ter
 }
 
 void TerminalInputDecoder::FlushPending(std::vector<TerminalInputEvent>& events) {
-  // A paste waits for its closing marker, however long it takes.
-  if (InPaste) return;
-  Impl::Decode(*this, events, true);
+  // A paste that stopped on the first bytes of its closing marker has ended with them.
+  if (!(InPaste && PasteEnd.starts_with(Pending))) Impl::Decode(*this, events, true);
   Pending.clear();
+  InPaste = false;
 }
 
-bool TerminalInputDecoder::HasPending() const { return !Pending.empty() && !InPaste; }
+bool TerminalInputDecoder::HasPending() const { return !Pending.empty() || InPaste; }
+
+int TerminalInputDecoder::PendingTimeoutMilliseconds() const {
+  return InPaste ? PasteTimeoutMilliseconds : EscapeTimeoutMilliseconds;
+}

@@ -28,11 +28,13 @@ class TerminalInputDecoder {
  public:
   // Decodes the bytes; a sequence that is not complete yet waits for the next bytes.
   void Feed(const char* bytes, size_t count, std::vector<TerminalInputEvent>& events);
-  // No byte came within the escape timeout: what is held is taken as typed (a lone ESC is the
-  // Esc key; ESC and a character an Alt key).
+  // No byte came within the timeout: what is held is taken as typed (a lone ESC is the Esc key;
+  // ESC and a character an Alt key), and a paste still open is over, its closing marker lost.
   void FlushPending(std::vector<TerminalInputEvent>& events);
-  // True while bytes are held, waiting for the rest of a sequence.
+  // True while bytes are held, waiting for the rest of a sequence, and while a paste is open.
   bool HasPending() const;
+  // How long the host waits for the next byte before it flushes what is pending.
+  int PendingTimeoutMilliseconds() const;
 
  private:
   struct Impl;
@@ -45,3 +47,7 @@ class TerminalInputDecoder {
 
 // How long a lone ESC waits for the rest of a sequence before it counts as the Esc key.
 inline constexpr int EscapeTimeoutMilliseconds = 25;
+// How long an open paste waits for its next byte before it counts as ended. A terminal sends a
+// paste in one go; a gap this long means the closing marker is not coming, and the keys that
+// follow must act again.
+inline constexpr int PasteTimeoutMilliseconds = 100;

@@ -1,7 +1,9 @@
 #include "platform/host/terminal_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,7 +75,34 @@ uint8_t NearestPaletteIndex(RgbColour colour) {
   return static_cast<uint8_t>(16 + 36 * red + 6 * green + blue);
 }
 
+// "one row", "2 rows".
+std::string Count(int count, const char* unit) {
+  std::string text = count == 1 ? std::string("one") : std::to_string(count);
+  return text + " " + unit + (count == 1 ? "" : "s");
+}
+
 }  // namespace
+
+std::string TerminalNoticeText(int columns, int rows) {
+  return "vmq needs a terminal of at least 80 x 25; this one is " + std::to_string(columns) + " x " +
+         std::to_string(rows) + ".";
+}
+
+std::vector<std::string> TerminalNoticeAdvice(int columns, int rows) {
+  std::vector<std::string> advice;
+  int wider = ScreenColumns - columns;
+  int taller = ScreenTextRows - rows;
+  if (wider > 0 && taller > 0) {
+    advice.push_back("Make the window " + Count(wider, "column") + " wider and " + Count(taller, "row") + " taller.");
+  } else if (wider > 0) {
+    advice.push_back("Make the window " + Count(wider, "column") + " wider.");
+  } else if (taller > 0) {
+    advice.push_back("Make the window " + Count(taller, "row") + " taller.");
+  }
+  // Most often the row that is missing is the one tmux gives its status line.
+  if (taller > 0) advice.push_back("In tmux: set -g status off (the status line takes a row), or a taller window.");
+  return advice;
+}
 
 struct TerminalFrameEncoder::Impl {
   static bool SameColour(const TerminalFrameEncoder& encoder, RgbColour a, RgbColour b) {
@@ -224,32 +253,37 @@ struct TerminalFrameEncoder::Impl {
     encoder.CursorColumn = encoder.CursorRow = -1;
   }
 
+  // Broken between words into lines of the width; a word longer than the width is cut.
+  static void BreakIntoLines(const std::string& text, int width, std::vector<std::string>& lines) {
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.size();
+      if (static_cast<int>(end - start) > width) {
+        end = text.rfind(' ', start + static_cast<size_t>(width));
+        if (end == std::string::npos || end <= start) end = start + static_cast<size_t>(width);
+      }
+      lines.push_back(text.substr(start, end - start));
+      start = end;
+      while (start < text.size() && text[start] == ' ') ++start;
+    }
+  }
+
   static void DrawNotice(TerminalFrameEncoder& encoder, std::string& out) {
     Clear(encoder, out);
     ShowCursor(encoder, out, false);
-    std::string notice = "vmq needs a terminal of at least 80 x 25; this one is ";
-    AppendNumber(notice, encoder.TerminalColumns);
-    notice += " x ";
-    AppendNumber(notice, encoder.TerminalRows);
-    // Broken between words into lines that fit; a word longer than the terminal is cut.
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < notice.size()) {
-      size_t end = notice.size();
-      if (static_cast<int>(end - start) > encoder.TerminalColumns) {
-        end = notice.rfind(' ', start + static_cast<size_t>(encoder.TerminalColumns));
-        if (end == std::string::npos || end <= start) end = start + static_cast<size_t>(encoder.TerminalColumns);
-      }
-      std::string line = notice.substr(start, end - start);
-      if (static_cast<int>(line.size()) > encoder.TerminalColumns) line.resize(static_cast<size_t>(encoder.TerminalColumns));
-      lines.push_back(line);
-      start = end;
-      while (start < notice.size() && notice[start] == ' ') ++start;
-    }
+    BreakIntoLines(TerminalNoticeText(encoder.TerminalColumns, encoder.TerminalRows), encoder.TerminalColumns, lines);
+    // Each sentence of the fix on a line of its own, as far as the width allows.
+    std::vector<std::string> fix;
+    for (const std::string& advice : TerminalNoticeAdvice(encoder.TerminalColumns, encoder.TerminalRows))
+      BreakIntoLines(advice, encoder.TerminalColumns, fix);
+    if (static_cast<int>(lines.size() + 1 + fix.size()) <= encoder.TerminalRows) lines.emplace_back();
+    lines.insert(lines.end(), fix.begin(), fix.end());
     int count = static_cast<int>(lines.size());
     if (count > encoder.TerminalRows) count = encoder.TerminalRows;
     int top = (encoder.TerminalRows - count) / 2;
     for (int i = 0; i < count; ++i) {
+      if (lines[i].empty()) continue;
       AppendCursorPosition(out, (encoder.TerminalColumns - static_cast<int>(lines[i].size())) / 2, top + i);
       out += lines[i];
     }
@@ -319,22 +353,79 @@ std::string TerminalFrameEncoder::EncodeFrame(const ScreenImage& image) {
   return out;
 }
 
-std::string TerminalEnterSequence() {
-  return "\x1b[?1049h"   // the alternate screen, keeping the user's screen and cursor
-         "\x1b[?25l"     // no cursor until a frame places it
-         "\x1b[?7l"      // no autowrap: the last cell of the last row never scrolls
-         "\x1b[?1003h"   // pointer reports on any motion
-         "\x1b[?1006h"   // ... in the SGR form, with no limit on the coordinates
-         "\x1b[?2004h"   // bracketed paste
+std::string TerminalFrameEncoder::EncodeLastingPicture(const ScreenImage& image) const {
+  // Back in the terminal's own screen autowrap is on again: a row that does not fit would break.
+  if (TerminalColumns < ScreenColumns) return "";
+  // Blank on the black of the PC's screen: the terminal's own background, as around the picture.
+  auto blank = [](const ScreenCellImage& cell) {
+    return (cell.Character == ' ' || cell.Character == 0 || cell.Character == 255) && cell.Background == RgbColour{0, 0, 0};
+  };
+  int widths[ScreenTextRows] = {};
+  int last = -1;
+  for (int row = 0; row < ScreenTextRows; ++row) {
+    for (int column = ScreenColumns; column > 0; --column) {
+      if (!blank(image.Cells[row * ScreenColumns + column - 1])) {
+        widths[row] = column;
+        last = row;
+        break;
+      }
+    }
+  }
+  if (last < 0) return "";  // a blank screen leaves nothing behind
+  // DOS's prompt came where the cursor was: rows down to it stay, the shell's prompt follows them.
+  if (image.Cursor.Row < ScreenTextRows) {
+    int cursorRow = image.Cursor.Row;
+    last = std::max(last, image.Cursor.Column == 0 ? cursorRow - 1 : cursorRow);
+  }
+  std::string out;
+  for (int row = 0; row <= last; ++row) {
+    bool penKnown = false;  // otherwise the terminal's own colours
+    RgbColour foreground{}, background{};
+    for (int column = 0; column < widths[row]; ++column) {
+      const ScreenCellImage& cell = image.Cells[row * ScreenColumns + column];
+      if (blank(cell)) {
+        if (penKnown) out += "\x1b[0m";
+        penKnown = false;
+        out += ' ';
+        continue;
+      }
+      bool newForeground = !penKnown || !Impl::SameColour(*this, foreground, cell.Foreground);
+      bool newBackground = !penKnown || !Impl::SameColour(*this, background, cell.Background);
+      if (newForeground || newBackground) {
+        out += Csi;
+        if (newForeground) Impl::AppendColour(*this, out, 38, cell.Foreground);
+        if (newForeground && newBackground) out += ';';
+        if (newBackground) Impl::AppendColour(*this, out, 48, cell.Background);
+        out += 'm';
+        foreground = cell.Foreground;
+        background = cell.Background;
+        penKnown = true;
+      }
+      out += Glyphs()[cell.Character];
+    }
+    // The colours end before the line does: a new line takes the pen's background on many terminals.
+    if (penKnown) out += "\x1b[0m";
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string TerminalEnterSequence(bool mouse) {
+  return std::string("\x1b[?1049h"  // the alternate screen, keeping the user's screen and cursor
+                     "\x1b[?25l"    // no cursor until a frame places it
+                     "\x1b[?7l") +  // no autowrap: the last cell of the last row never scrolls
+         (mouse ? "\x1b[?1003h"     // pointer reports on any motion
+                  "\x1b[?1006h"     // ... in the SGR form, with no limit on the coordinates
+                : "") +
+         "\x1b[?2004h"  // bracketed paste
          "\x1b[0m\x1b[2J"
          "\x1b[?2026$p";  // does the terminal know synchronized output?
 }
 
-std::string TerminalLeaveSequence() {
-  return "\x1b[?2026l"  // first, in case a frame was cut off inside its brackets
-         "\x1b[?2004l"
-         "\x1b[?1006l"
-         "\x1b[?1003l"
+std::string TerminalLeaveSequence(bool mouse) {
+  return std::string("\x1b[?2026l"  // first, in case a frame was cut off inside its brackets
+                     "\x1b[?2004l") +
+         (mouse ? "\x1b[?1006l\x1b[?1003l" : "") +
          "\x1b[?7h"
          "\x1b[0m"
          "\x1b[?25h"

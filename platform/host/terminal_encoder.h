@@ -3,8 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 #include "platform/host/screen_image.h"
 
 struct TerminalCapabilities {
@@ -29,6 +30,12 @@ class TerminalFrameEncoder {
 
   bool TerminalTooSmall() const;
 
+  // The image as lines for the terminal's own screen, where it stays after the host has left the
+  // alternate screen: each row from the left edge with its colours, down to the last row with
+  // something on it or to the cursor (where DOS's prompt came), the cursor left at the start of
+  // the line after them. Nothing for a blank screen, nor for a terminal narrower than the screen.
+  std::string EncodeLastingPicture(const ScreenImage& image) const;
+
  private:
   struct Impl;
   TerminalCapabilities Capabilities;
@@ -49,7 +56,13 @@ class TerminalFrameEncoder {
   bool CursorShownKnown = false;
 };
 
-// What the terminal is told when the host takes it over (alternate screen, mouse reporting,
-// bracketed paste, no autowrap, a query for synchronized output) and when it gives it back.
-std::string TerminalEnterSequence();
-std::string TerminalLeaveSequence();
+// What the notice of a terminal too small says: what is needed, and the sentences that say how
+// to make the room.
+std::string TerminalNoticeText(int columns, int rows);
+std::vector<std::string> TerminalNoticeAdvice(int columns, int rows);
+
+// What the terminal is told when the host takes it over (alternate screen, mouse reporting when
+// the pointer is to reach the programs, bracketed paste, no autowrap, a query for synchronized
+// output) and when it gives it back.
+std::string TerminalEnterSequence(bool mouse = true);
+std::string TerminalLeaveSequence(bool mouse = true);

@@ -1,8 +1,8 @@
 #include "platform/keyinput/keyinput.h"
 
+#include "platform/bios/keyboard_bios.h"
 #include "platform/bios/mouse_driver.h"
 #include "platform/console/console.h"
-#include "platform/machine/machine.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr KeyCode MouseLeftButtonCode = 133;
 
 constexpr int ButtonSettleMilliseconds = 200;
 
-// Throws away the presses of a button that came in while it was held.
+// Throws away the presses of a button that the driver has counted so far.
 void DrainPresses(int button) {
   int x = 0;
   int y = 0;
@@ -29,14 +29,25 @@ void DrainPresses(int button) {
   }
 }
 
+// True when the driver counted a press of the button since it was last asked.
+bool NewPress(int button) {
+  int x = 0;
+  int y = 0;
+  return MousePressCount(button, x, y) != 0;
+}
+
 // One look at the mouse: a code, or 0 for nothing.
 KeyCode PollMouse() {
   int x = 0;
   int y = 0;
-  uint16_t buttons = 0;
-  MouseGetState(x, y, buttons);
+  uint16_t held = 0;
+  MouseGetState(x, y, held);
   KeyCode code = 0;
-  uint16_t pair = buttons & (MouseLeftBit | MouseRightBit);
+  // Deviation: a button gives its code for a press the driver counted during this read, not
+  // for being down. A button still held at the next read is not a new selection, however long
+  // it is held and however fast the clock runs; a click let go between two looks still counts.
+  uint16_t pressed = static_cast<uint16_t>((NewPress(0) ? MouseLeftBit : 0) | (NewPress(1) ? MouseRightBit : 0));
+  uint16_t pair = pressed != 0 ? static_cast<uint16_t>((pressed | held) & (MouseLeftBit | MouseRightBit)) : 0;
   if (pair == MouseLeftBit || pair == MouseRightBit) {
     code = pair == MouseLeftBit ? MouseLeftButtonCode : MouseRightButtonCode;
     WaitMilliseconds(ButtonSettleMilliseconds);
@@ -77,18 +88,22 @@ void InitKeyInput() {
   HaveMouse = MouseReset(buttons);
 }
 
-bool KeyInputHasMouse() { return HaveMouse; }
-
 KeyCode ReadKeyOrMouse() {
-  if (HaveMouse) MouseSetPosition(PointerHomeX, PointerHomeY);
+  if (HaveMouse) {
+    MouseSetPosition(PointerHomeX, PointerHomeY);
+    // Deviation: a press made before this read began (while nothing read the mouse: a prompt,
+    // a dialog, a program that has ended) is no selection of what the read is for.
+    DrainPresses(0);
+    DrainPresses(1);
+  }
   for (;;) {
-    uint32_t generation = Machine().InputGeneration.load(std::memory_order_acquire);
+    uint32_t mark = InputEventMark();
     if (HaveMouse) {
       KeyCode code = PollMouse();
       if (code != 0) return code;
     }
     if (KeyWaiting()) break;
-    WaitForInput(generation, 500000000ull);
+    WaitForInputEvent(mark);
   }
   for (;;) {
     uint8_t character = ReadRawKey();

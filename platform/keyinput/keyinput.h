@@ -10,7 +10,6 @@ using KeyCode = uint8_t;
 
 // The start-up: a mouse counts when the driver's reset reports one.
 void InitKeyInput();
-bool KeyInputHasMouse();
 
 // Waits, without using the processor, until a key or a mouse action comes. Mouse actions come
 // first; a waiting key stays for the next call.

@@ -2,28 +2,26 @@
 // creates and every program it starts inherits, as a DOS child shares the parent's screen,
 // keyboard and mouse. Only plain data lives here; the code that works on it is in the guest
 // services (platform/bios, platform/dos) and in the host (platform/host).
+//
+// Every program on the machine can write every byte of the block, so whatever one program
+// writes and another reads is checked or clamped by the reader; the host keeps its own
+// descriptors in its own memory.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <pthread.h>
 
+#include "platform/ansi/console_device_state.h"
+#include "platform/pc/pc_types.h"
+
 inline constexpr uint32_t MachineMagic = 0x4D514D56;  // "VMQM" read little-endian
-inline constexpr uint32_t MachineVersion = 6;
+inline constexpr uint32_t MachineVersion = 8;
 
-inline constexpr int ScreenColumns = 80;
-inline constexpr int ScreenTextRows = 25;
-inline constexpr int ScreenCells = ScreenColumns * ScreenTextRows;
-
-// One cell of colour text video memory: the CP437 character, then the attribute
-// (bits 0-3 foreground, 4-6 background, 7 blink).
-struct VideoCell {
-  uint8_t Character;
-  uint8_t Attribute;
-};
-static_assert(sizeof(VideoCell) == 2);
-
-// What the scan-out shows. Guests write it directly; the host only reads it.
+// What the scan-out shows: text video memory, the CRT controller's cursor, the mode, the
+// attribute controller and the DAC. Guests write it directly and publish it whole as a frame
+// (PublishedFrame); the host never reads it, only the frames.
 struct DisplayState {
   VideoCell Cells[ScreenCells];
   uint8_t CursorColumn;      // BIOS cursor, 0-based
@@ -34,6 +32,15 @@ struct DisplayState {
   uint8_t BlinkEnabled;      // attribute bit 7 blinks (VGA default) rather than brightening
   uint8_t AttributePalette[16];  // text colour -> DAC entry
   uint8_t Dac[256][3];           // six-bit intensities
+};
+
+// The last display a guest published, whole: the words of a DisplayState under a sequence
+// counter that is odd while a guest writes them. A reader copies the words and takes the copy
+// only when the counter was even and the same before and after.
+inline constexpr size_t FrameWords = (sizeof(DisplayState) + 7) / 8;
+struct PublishedFrame {
+  std::atomic<uint32_t> Sequence;
+  std::atomic<uint64_t> Words[FrameWords];
 };
 
 // The VGA DAC's index registers, which the port interface steps as bytes go through 3C9h.
@@ -60,26 +67,8 @@ struct MouseState {
   uint8_t Present;          // the front end reports a pointer
   int16_t X, Y;             // on the 640 x 200 grid
   uint16_t HeldButtons;     // bit 0 left, bit 1 right, bit 2 middle: what the user holds now
-  uint16_t UnseenPresses;   // pressed since function 3 last looked (and maybe let go already)
   uint16_t PressCount[MouseButtonCount];
   int16_t PressX[MouseButtonCount], PressY[MouseButtonCount];
-};
-
-// The console device's ANSI interpreter keeps its state here, so that a sequence split over two
-// writes, or over two programs, is still one sequence (platform/ansi).
-inline constexpr int AnsiParameterLimit = 16;
-struct ConsoleDeviceState {
-  uint8_t Foreground;         // base colour 0-7 as a text colour; bright adds 8 to what is shown
-  uint8_t Background;         // 0-7
-  uint8_t Bright;
-  uint8_t SavedColumn;        // the one saved position, 0-based
-  uint8_t SavedRow;
-  uint8_t ParserState;        // AnsiParserState
-  uint8_t ParameterCount;     // parameters begun in the sequence being read
-  uint8_t ParametersDropped;  // it has more than AnsiParameterLimit: the rest are not kept
-  uint8_t Parameters[AnsiParameterLimit];
-  uint32_t BytesPerSecond;    // pacing speed; 0 means as fast as possible
-  uint64_t PaceDeadline;      // machine time at which the bytes written so far are done
 };
 
 struct ClockState {
@@ -93,24 +82,36 @@ struct MachineBlock {
   uint32_t Version;
   uint32_t Size;
   int32_t HostPid;
-  int32_t DisplayEventFd;  // guests post a count here when the display changed
+  // The descriptor guests post their display notices to. A guest takes it once, when it
+  // attaches, and checks that it is an event descriptor; the host reads its own copy.
+  int32_t DisplayNoticeFd;
 
   pthread_mutex_t InputLock;  // keyboard and mouse; process-shared and robust
   KeyboardState Keyboard;
   MouseState Mouse;
   std::atomic<uint32_t> InputGeneration;  // bumped on every key or pointer event (a futex word)
-  std::atomic<uint32_t> InputPolls;       // bumped whenever a guest finds no input waiting
+  // Guests blocked in the input wait, which they enter only when no key is waiting: a program
+  // counted here has taken every key it was given and waits for the next.
+  std::atomic<uint32_t> InputWaiters;
+  std::atomic<uint32_t> InputWaitSeen;  // the generation the latest of them had seen
 
-  std::atomic<uint32_t> DisplayGeneration;  // bumped when a guest published a change
-  std::atomic<uint32_t> BellCount;          // BEL characters the console has sounded
-  std::atomic<uint32_t> PowerOff;           // the host is ending the run: every guest ends
+  std::atomic<uint32_t> BellCount;  // the times the PC's bell was rung
+  // The host is ending the run: every guest ends. The reason, a signal number or
+  // MachineResetReason, is also a futex word that every sleep of a guest waits on.
+  std::atomic<uint32_t> PowerOff;
 
+  pthread_mutex_t PublishLock;  // one publisher at a time; process-shared and robust
   DisplayState Display;
-  // The display as it was last made known to the host, by whichever program did it: a program
-  // that finds the display differs from this tells the host, also when a child changed the
-  // screen meanwhile and the parent put it back as it had last published it.
-  DisplayState PublishedDisplay;
+  PublishedFrame Published;
   DacPorts Ports;
   ConsoleDeviceState ConsoleDevice;
   ClockState Clock;
 };
+
+// Atomics in the block are shared between processes and used as futex words: they must be
+// plain words of memory, never a lock of the library's.
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+static_assert(sizeof(std::atomic<uint64_t>) == sizeof(uint64_t));
+static_assert(alignof(MachineBlock) >= alignof(uint64_t));

@@ -38,6 +38,7 @@ void PlayModule(PlayModuleStatus& status, SoundDeviceCode device, uint16_t rate,
 // nothing. May be called at any time.
 void StopModule();
 
-// Whether this program reaches the host's sound (VMQ_AUDIO and a working output). Without it
-// the emulated PC carries no printer-port device and no Sound Blaster.
+// Whether this program reaches the host's sound (VMQ_AUDIO and a working output). The first call
+// of this, DetectSoundDevices or PlayModule opens it; every end of the program closes it. Without
+// it the emulated PC carries no printer-port device and no Sound Blaster.
 bool HostAudioOpen();

@@ -9,10 +9,13 @@
 //     order of the units and, within a unit, in their order;
 //   each unit: one offset (u32, from the unit's start) per entry, then the entries;
 //   each entry: its step count (u16), then the steps: kind (u8), length of the payload (u32),
-//     the payload.
+//     the payload. A stream is whole lines of 1 to 255 bytes, each followed by CR LF; a packed
+//     screen has at most 65535 bytes; a built-in animation is one of the numbers below.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/overlay/overlay.h"
 
 inline constexpr char OverlayMagic[8] = {'V', 'M', 'Q', '-', 'O', 'V', 'R', 0x1A};
 inline constexpr uint16_t OverlayFormatVersion = 1;
@@ -22,7 +25,9 @@ inline constexpr uint32_t OverlayUnitRecordSize = 16;
 inline constexpr uint32_t OverlayUnitSizeLimit = 16u << 20;
 
 enum class OverlayStepKind : uint8_t {
-  StreamToConsole = 1,  // the payload's bytes written to the console device "CON"
+  StreamToConsole = 1,  // the payload's lines written to the console device "CON", line by line
   PackedScreen = 2,     // the payload is a packed screen, unpacked into video memory
   BuiltInAnimation = 3, // the payload is one byte: the number of a built-in animation
 };
+
+// The numbers of the built-in animations a step calls are those of overlay.h.

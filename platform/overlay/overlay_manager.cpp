@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -9,91 +11,85 @@
 
 #include "platform/dos/dos.h"
 #include "platform/overlay/overlay.h"
+#include "platform/overlay/overlay_check.h"
 #include "platform/overlay/overlay_format.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/text_file.h"
 
 namespace {
 
 constexpr int OverlayManagerNotInstalled = 208;
 constexpr int OverlayFileReadError = 209;
 
-struct UnitRecord {
-  uint32_t Offset;
-  uint32_t Size;
-  uint16_t FirstEntry;
-  uint16_t EntryCount;
-};
-
 std::string RequestedName;
 bool Searched = false;
 int OverlayFile = -1;
-std::vector<UnitRecord> Units;
+// 0 while the file found can be used; the run-time error every call then ends with otherwise.
+int OverlayFault = OverlayManagerNotInstalled;
+OverlayLayout Layout;
 std::vector<uint8_t> UnitBuffer;  // as large as the largest unit
 int LoadedUnit = -1;
 int UnitLoads = 0;
 OverlayHandlers Handlers;
-
-uint16_t ReadU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-uint32_t ReadU32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
+TextFile ConsoleFile;
 
 bool ReadAt(int fd, uint64_t offset, void* buffer, size_t size) {
   auto* bytes = static_cast<uint8_t*>(buffer);
   size_t done = 0;
   while (done < size) {
     ssize_t got = pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     done += static_cast<size_t>(got);
   }
   return true;
 }
 
-// The file's header and unit table, checked: a file that is not a content overlay is refused
-// before anything of it is used.
-bool OpenOverlay(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Opens the file only when it is a regular file: a FIFO or a device of that name must not
+// block the program in its open, nor be read as an overlay.
+int OpenRegularFile(const std::string& path, uint64_t& size) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat status{};
-  uint8_t header[OverlayHeaderSize];
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !ReadAt(fd, 0, header, sizeof header) ||
-      std::memcmp(header, OverlayMagic, sizeof OverlayMagic) != 0 || ReadU16(header + 8) != OverlayFormatVersion) {
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return false;
+    return -1;
   }
-  uint16_t unitCount = ReadU16(header + 10);
-  uint16_t entryCount = ReadU16(header + 12);
-  uint32_t largest = ReadU32(header + 16);
-  if (unitCount == 0 || largest > OverlayUnitSizeLimit) {
+  size = static_cast<uint64_t>(status.st_size);
+  return fd;
+}
+
+// The whole file is checked before anything of it runs: a header and a unit table that are not
+// whole make it no content overlay (208); a unit outside the file, or one whose entries break
+// the format, makes every entry fail as a unit that cannot be read (209).
+int TakeOverlay(const std::string& path) {
+  uint64_t size = 0;
+  int fd = OpenRegularFile(path, size);
+  if (fd < 0) return OverlayManagerNotInstalled;
+  std::vector<uint8_t> table(OverlayHeaderSize);
+  OverlayLayout layout;
+  OverlayVerdict verdict = OverlayVerdict::NotAnOverlay;
+  if (size >= OverlayHeaderSize && ReadAt(fd, 0, table.data(), table.size())) {
+    uint16_t unitCount = static_cast<uint16_t>(table[10] | (table[11] << 8));
+    size_t tableBytes = std::min<uint64_t>(OverlayTableBytes(unitCount), size);
+    table.resize(tableBytes);
+    if (ReadAt(fd, 0, table.data(), table.size()))
+      verdict = ReadOverlayLayout(table.data(), table.size(), size, layout);
+  }
+  if (verdict == OverlayVerdict::NotAnOverlay) {
     close(fd);
-    return false;
-  }
-  std::vector<uint8_t> table(static_cast<size_t>(unitCount) * OverlayUnitRecordSize);
-  if (!ReadAt(fd, OverlayHeaderSize, table.data(), table.size())) {
-    close(fd);
-    return false;
-  }
-  std::vector<UnitRecord> units;
-  int nextEntry = 1;
-  for (uint16_t unit = 0; unit < unitCount; ++unit) {
-    const uint8_t* record = table.data() + unit * OverlayUnitRecordSize;
-    UnitRecord parsed{ReadU32(record), ReadU32(record + 4), ReadU16(record + 8), ReadU16(record + 10)};
-    if (parsed.FirstEntry != nextEntry || parsed.EntryCount == 0 || parsed.Size > largest) {
-      close(fd);
-      return false;
-    }
-    nextEntry += parsed.EntryCount;
-    units.push_back(parsed);
-  }
-  if (nextEntry - 1 != entryCount) {
-    close(fd);
-    return false;
+    return OverlayManagerNotInstalled;
   }
   OverlayFile = fd;
-  Units = std::move(units);
-  UnitBuffer.assign(largest, 0);
-  return true;
+  if (verdict == OverlayVerdict::DamagedUnit) return OverlayFileReadError;
+  std::vector<uint8_t> unit(layout.LargestUnit);
+  for (const OverlayUnitRecord& record : layout.Units)
+    if (!ReadAt(fd, record.Offset, unit.data(), record.Size) ||
+        !CheckOverlayUnit(unit.data(), record.Size, record.EntryCount))
+      return OverlayFileReadError;
+  Layout = std::move(layout);
+  UnitBuffer.assign(Layout.LargestUnit, 0);
+  return 0;
 }
 
 std::string ProgramDirectory() {
@@ -107,6 +103,7 @@ std::string ProgramDirectory() {
 
 void SearchOverlay() {
   Searched = true;
+  OverlayFault = OverlayManagerNotInstalled;
   if (RequestedName.empty() || RequestedName.find('/') != std::string::npos) return;
   std::vector<std::string> places{"."};
   std::string own = ProgramDirectory();
@@ -125,21 +122,23 @@ void SearchOverlay() {
     std::string candidate = place + "/" + RequestedName;
     if (access(candidate.c_str(), R_OK) != 0) continue;
     // The first file of that name decides, as for a program of DOS.
-    OpenOverlay(candidate);
+    OverlayFault = TakeOverlay(candidate);
     return;
   }
 }
 
-// The unit of an entry into the buffer, unless it is there already.
-const UnitRecord& LoadUnitOf(int entry, int& unitIndex) {
-  for (size_t unit = 0; unit < Units.size(); ++unit) {
-    const UnitRecord& record = Units[unit];
+// The unit of an entry into the buffer, unless it is there already. It is checked again as it
+// comes in: the file may have changed since it was taken.
+const OverlayUnitRecord& LoadUnitOf(int entry) {
+  for (size_t unit = 0; unit < Layout.Units.size(); ++unit) {
+    const OverlayUnitRecord& record = Layout.Units[unit];
     if (entry < record.FirstEntry || entry >= record.FirstEntry + record.EntryCount) continue;
-    unitIndex = static_cast<int>(unit);
-    if (LoadedUnit != unitIndex) {
+    if (LoadedUnit != static_cast<int>(unit)) {
       LoadedUnit = -1;
-      if (!ReadAt(OverlayFile, record.Offset, UnitBuffer.data(), record.Size)) RunError(OverlayFileReadError);
-      LoadedUnit = unitIndex;
+      if (!ReadAt(OverlayFile, record.Offset, UnitBuffer.data(), record.Size) ||
+          !CheckOverlayUnit(UnitBuffer.data(), record.Size, record.EntryCount))
+        RunError(OverlayFileReadError);
+      LoadedUnit = static_cast<int>(unit);
       ++UnitLoads;
     }
     return record;
@@ -147,14 +146,26 @@ const UnitRecord& LoadUnitOf(int entry, int& unitIndex) {
   RunError(OverlayManagerNotInstalled);
 }
 
+void TestIOResult(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  if (int result = IOResult(); result != 0) RunError(result, file, line);
+}
+
+// A stream step, as a content routine writes one: "CON" opened as a text file, every line with
+// its CR LF, the file closed; the I/O result tested after each.
 void WriteStream(const uint8_t* bytes, uint32_t length) {
-  DosFile console;
-  int error = DosCreate("CON", console);
-  if (error != DosSuccess) RunError(error);
-  size_t written = 0;
-  error = DosWrite(console, bytes, length, written);
-  if (error != DosSuccess) RunError(error);
-  DosClose(console);
+  Assign(ConsoleFile, "CON");
+  Rewrite(ConsoleFile);
+  TestIOResult();
+  uint32_t start = 0;
+  for (uint32_t at = 0; at < length; ++at) {
+    if (bytes[at] != '\r') continue;
+    WriteLn(ConsoleFile, std::string_view(reinterpret_cast<const char*>(bytes + start), at - start));
+    TestIOResult();
+    ++at;  // its LF
+    start = at + 1;
+  }
+  Close(ConsoleFile);
+  TestIOResult();
 }
 
 }  // namespace
@@ -164,7 +175,8 @@ void InitOverlayManager(const std::string& fileName) {
   Searched = false;
   if (OverlayFile >= 0) close(OverlayFile);
   OverlayFile = -1;
-  Units.clear();
+  OverlayFault = OverlayManagerNotInstalled;
+  Layout = OverlayLayout{};
   UnitBuffer.clear();
   LoadedUnit = -1;
   UnitLoads = 0;
@@ -174,40 +186,23 @@ void SetOverlayHandlers(const OverlayHandlers& handlers) { Handlers = handlers; 
 
 void CallOverlayEntry(int entry) {
   if (!Searched) SearchOverlay();
-  if (OverlayFile < 0) RunError(OverlayManagerNotInstalled);
-  int unitIndex = 0;
-  const UnitRecord& unit = LoadUnitOf(entry, unitIndex);
-  const uint8_t* data = UnitBuffer.data();
-  uint32_t size = unit.Size;
-  uint32_t index = static_cast<uint32_t>(entry - unit.FirstEntry);
-  // Every offset and length is checked against the unit: a damaged unit cannot be read.
-  if (size < 4u * unit.EntryCount) RunError(OverlayFileReadError);
-  uint32_t at = ReadU32(data + 4 * index);
-  if (at > size || size - at < 2) RunError(OverlayFileReadError);
-  uint16_t steps = ReadU16(data + at);
-  at += 2;
-  for (uint16_t step = 0; step < steps; ++step) {
-    if (size - at < 5) RunError(OverlayFileReadError);
-    auto kind = static_cast<OverlayStepKind>(data[at]);
-    uint32_t length = ReadU32(data + at + 1);
-    at += 5;
-    if (length > size - at) RunError(OverlayFileReadError);
-    const uint8_t* payload = data + at;
-    at += length;
-    switch (kind) {
+  if (OverlayFault != 0) RunError(OverlayFault);
+  const OverlayUnitRecord& unit = LoadUnitOf(entry);
+  std::vector<OverlayStepView> steps;
+  if (!ReadOverlayEntry(UnitBuffer.data(), unit.Size, static_cast<uint16_t>(entry - unit.FirstEntry), steps))
+    RunError(OverlayFileReadError);
+  for (const OverlayStepView& step : steps) {
+    switch (step.Kind) {
       case OverlayStepKind::StreamToConsole:
-        WriteStream(payload, length);
+        WriteStream(step.Payload, step.Length);
         break;
       case OverlayStepKind::PackedScreen:
-        if (length > 0xFFFF) RunError(OverlayFileReadError);
-        if (Handlers.ShowPackedScreen != nullptr) Handlers.ShowPackedScreen(payload, static_cast<uint16_t>(length));
+        if (Handlers.ShowPackedScreen != nullptr)
+          Handlers.ShowPackedScreen(step.Payload, static_cast<uint16_t>(step.Length));
         break;
       case OverlayStepKind::BuiltInAnimation:
-        if (length != 1) RunError(OverlayFileReadError);
-        if (Handlers.RunBuiltInAnimation != nullptr) Handlers.RunBuiltInAnimation(payload[0]);
+        if (Handlers.RunBuiltInAnimation != nullptr) Handlers.RunBuiltInAnimation(step.Payload[0]);
         break;
-      default:
-        RunError(OverlayFileReadError);
     }
   }
 }

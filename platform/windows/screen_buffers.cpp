@@ -24,6 +24,9 @@ StoredScreen* Stored(int number) {
 }
 
 constexpr int VerticalStepMilliseconds = 50;
+// The sideways slides have no pause of their own; on the PC each step's writes over the bus took
+// about this long, so that the wipe was seen. Here they would all land inside one frame.
+constexpr int SidewaysStepMilliseconds = 2;
 
 }  // namespace
 
@@ -70,6 +73,7 @@ void WipeInScreen(int number, int way) {
           cells[row * ScreenColumns + target] = storedCell(source, row);
         }
       }
+      WaitMilliseconds(SidewaysStepMilliseconds);  // deviation: the time a VGA took for the step
     }
   }
   BiosSetCursorPosition(screen->CursorColumn, screen->CursorRow);

@@ -37,7 +37,7 @@ int OpenBoxWindowCount();
 // anew only when its row count differs; CaptureScreen puts the visible screen (characters,
 // colours, the cursor's position and shape) into it; WipeInScreen slides it onto the visible
 // screen: way 0 in from the bottom edge, 1 from the top edge (a row a step, 50 ms after each),
-// 2 from the right edge, 3 from the left edge (a column a step, no pause); then the cursor's
+// 2 from the right edge, 3 from the left edge (a column a step, 2 ms after each); then the cursor's
 // position and shape come back (the shape as start and end lines only).
 inline constexpr int StoredScreenLimit = 8;
 void CreateScreenBuffer(int number, int rows);

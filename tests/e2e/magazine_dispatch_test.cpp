@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/bios/mouse_driver.h"
 #include "platform/machine/machine.h"
+#include "tests/e2e/magazine_start.h"
 #include "tests/rig/rig.h"
 
 namespace {
@@ -21,13 +23,9 @@ const std::array<std::string, 12> ProgramNames{"VUNO.EXE",  "VUNO2.EXE", "VUNO3.
 
 class Magazine : public ::testing::Test {
  protected:
-  // Through the title screens and the install screen to the Information list.
+  // Through the title screens, the sound output and the install screen to the Information list.
   void ReachMenus() {
-    rig.Start("MAGSHELL");
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
+    StartMagazineWithoutSound(rig);
     ASSERT_TRUE(rig.WaitForText("Information", 3));
     ASSERT_TRUE(rig.WaitForInputWait());
   }
@@ -136,6 +134,7 @@ TEST_F(Magazine, AnAnimationFromTheGalleryAndTheGalleryRules) {
 }
 
 TEST_F(Magazine, AContentEntryWithoutTheOverlayEndsWithError208) {
+  rig.RemoveFile("Vmq#1.OVR");
   ReachMenus();
   SwitchTo(4);
   rig.PressEnter();
@@ -184,6 +183,55 @@ TEST_F(Magazine, TheRightButtonSelectsLikeEnter) {
   EXPECT_TRUE(rig.Running());
 }
 
+TEST_F(Magazine, AClickWhileNothingReadsTheMouseSelectsNothingLater) {
+  UseHostAudio("none");
+  rig.Start("MAGSHELL");
+  ASSERT_TRUE(rig.WaitForText("Press a", 25));
+  rig.HoldMouseButtons(MouseLeftBit);  // on title screen 1, whose prompt reads keys only
+  rig.HoldMouseButtons(0);
+  rig.Type(" ");
+  ASSERT_TRUE(rig.WaitForText("Press a", 25));
+  rig.Type(" ");
+  ChooseNoSound(rig);
+  ASSERT_TRUE(rig.WaitForText("Information", 3));
+  ASSERT_TRUE(rig.WaitForInputWait());
+  std::string menu = rig.Dump();
+  EXPECT_EQ(HighlightedRow(), 10) << "the menu waits; Table of Contents did not open";
+  // The same in the colour chooser, which reads raw keys: the click is not the list's.
+  rig.PressF(3);
+  ASSERT_TRUE(rig.WaitForText("Select Color"));
+  rig.HoldMouseButtons(MouseRightBit);
+  rig.HoldMouseButtons(0);
+  rig.PressEscape();
+  ASSERT_TRUE(rig.WaitForInputWait());
+  EXPECT_EQ(rig.Dump(), menu);
+  EXPECT_TRUE(rig.Running());
+}
+
+TEST_F(Magazine, AButtonOnTheArtTopListOpensTheSubListAndAHeldOneSelectsOnce) {
+  ReachMenus();
+  SwitchTo(4);
+  // Held down on the gallery entry: the gallery opens, and its entry 1 is not run however long
+  // the button stays down (the turbo clock makes every wait of the reader take no time).
+  rig.HoldMouseButtons(MouseLeftBit);
+  ASSERT_TRUE(rig.WaitForText("The Gallery Opens", 9));
+  ASSERT_TRUE(rig.WaitForInputWait());
+  ASSERT_TRUE(rig.WaitForInputWait());
+  EXPECT_EQ(rig.Row(25).find("Press a"), std::string::npos) << "no entry of the gallery ran";
+  EXPECT_TRUE(rig.Running());
+  rig.HoldMouseButtons(0);
+  rig.PressEscape();  // back to the art menu
+  ASSERT_TRUE(rig.WaitForText("ANSi Artwork", 3));
+  // The right button on the second entry opens the top ten, and never ends the shell.
+  rig.PressDown();
+  rig.ClickMouse(MouseRightBit);
+  ASSERT_TRUE(rig.WaitForText("Lantern Wharf", 10));
+  EXPECT_TRUE(rig.Running());
+  rig.PressEscape();
+  ASSERT_TRUE(rig.WaitForText("ANSi Artwork", 3));
+  EXPECT_TRUE(rig.Running());
+}
+
 TEST_F(Magazine, ColourChooserLeavesTheScreenAsItWas) {
   ReachMenus();
   std::string menu = rig.Dump();
@@ -228,11 +276,7 @@ TEST_F(Magazine, CtrlBreakLeavesTheProgramNames) {
 
 TEST_F(Magazine, AMissingProgramStopsTheInstallWithError2) {
   rig.RemoveFile("TOLPEX1.DAT");
-  rig.Start("MAGSHELL");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
+  StartMagazineWithoutSound(rig);
   EXPECT_EQ(rig.WaitForExit(), 2);
   EXPECT_NE(rig.ScreenText().find("Runtime error 2 at "), std::string::npos);
   EXPECT_TRUE(rig.FileExists("TOLPEX2.DAT")) << "nothing after the failed pair is renamed";
@@ -240,11 +284,7 @@ TEST_F(Magazine, AMissingProgramStopsTheInstallWithError2) {
 
 TEST_F(Magazine, ATakenProgramNameStopsTheInstallWithError5AndIsNotOverwritten) {
   { std::ofstream(rig.PathOf("VUNO3.EXE")) << "not ours"; }
-  rig.Start("MAGSHELL");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
-  ASSERT_TRUE(rig.WaitForText("Press a", 25));
-  rig.Type(" ");
+  StartMagazineWithoutSound(rig);
   EXPECT_EQ(rig.WaitForExit(), 5);
   std::ifstream kept(rig.PathOf("VUNO3.EXE"));
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "not ours");

@@ -1,21 +1,24 @@
 // MAGSHELL from its start to the menus: the fade, the two title screens held by the prompt, the
-// menu screen with the bar and the Information list, and the list's movements.
+// sound output (No Sound, without host audio), the menu screen with the bar and the Information
+// list, and the list's movements.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/magazine_start.h"
 #include "tests/rig/rig.h"
 
 namespace {
 
 class MagazineSpine : public ::testing::Test {
  protected:
-  void SetUp() override { rig.Start("MAGSHELL"); }
+  void SetUp() override {
+    UseHostAudio("none");
+    rig.Start("MAGSHELL");
+  }
 
-  // Through the fade and both title screens to the menus.
+  // Through the fade, both title screens and the sound output to the menus.
   void ReachMenus() {
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
-    ASSERT_TRUE(rig.WaitForText("Press a", 25));
-    rig.Type(" ");
+    PassTitleScreens(rig);
+    ChooseNoSound(rig);
     ASSERT_TRUE(rig.WaitForText("Information", 3));
     ASSERT_TRUE(rig.WaitForInputWait());
   }
@@ -31,7 +34,7 @@ TEST_F(MagazineSpine, TitleScreensWaitForAKey) {
   rig.Type("x");
   ASSERT_TRUE(rig.WaitForText("Press a", 25));
   rig.Type("x");
-  ASSERT_TRUE(rig.WaitForText("Information", 3));
+  ASSERT_TRUE(rig.WaitForText("Output Device", 9)) << "the sound output is asked for next";
 }
 
 TEST_F(MagazineSpine, MenuScreenShowsTheBarAndTheInformationList) {
@@ -62,6 +65,7 @@ TEST_F(MagazineSpine, TheScreensAsKept) {
   ASSERT_TRUE(rig.WaitForText("Press a", 25));
   ASSERT_TRUE(rig.WaitUntil([&] { return rig.Dump().substr(0, 24 * 81) != title.substr(0, 24 * 81); }));
   rig.Type(" ");
+  ChooseNoSound(rig);
   ASSERT_TRUE(rig.WaitForText("Information", 3));
   ASSERT_TRUE(rig.WaitForInputWait());
   EXPECT_EQ(CompareWithKeptDump(rig, "menu_screen"), "");

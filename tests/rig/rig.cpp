@@ -170,11 +170,19 @@ void Rig::ClickMouse(uint16_t button) {
   WaitForInputWait();
   MouseHardwareButtons(button);
   MouseHardwareButtons(0);
-  WaitUntil([] { return Machine().Mouse.UnseenPresses == 0; });
+  // The reader has taken the press when the driver's counter of it is back at 0.
+  WaitUntil([button] {
+    for (int index = 0; index < MouseButtonCount; ++index)
+      if ((button & (1u << index)) != 0 && Machine().Mouse.PressCount[index] != 0) return false;
+    return true;
+  });
   WaitForInputWait();
 }
 
-bool Rig::KeyboardEmpty() const { return Machine().Keyboard.Head == Machine().Keyboard.Tail; }
+bool Rig::KeyboardEmpty() const {
+  InputLockGuard lock;
+  return Machine().Keyboard.Head == Machine().Keyboard.Tail;
+}
 
 int Rig::KeysWaiting() const {
   const KeyboardState& keyboard = Machine().Keyboard;
@@ -182,10 +190,16 @@ int Rig::KeysWaiting() const {
 }
 
 bool Rig::WaitForInputWait(std::chrono::milliseconds timeout) {
-  if (!WaitUntil([this] { return KeyboardEmpty() || !Running(); }, timeout)) return false;
-  uint32_t polls = Machine().InputPolls.load();
-  // Two looks for input after the buffer emptied: the program has finished with the key.
-  return WaitUntil([&] { return Machine().InputPolls.load() >= polls + 2 || !Running(); }, timeout);
+  // A program blocked in the input wait with the buffer empty, after it had seen the last input
+  // event, has taken every key it was given and done what they asked.
+  return WaitUntil(
+      [this] {
+        const MachineBlock& machine = Machine();
+        return (KeyboardEmpty() && machine.InputWaiters.load() > 0 &&
+                machine.InputWaitSeen.load() == machine.InputGeneration.load()) ||
+               !Running();
+      },
+      timeout);
 }
 
 bool Rig::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -62,7 +62,8 @@ class Rig {
   void HoldMouseButtons(uint16_t buttons);
   void ClickMouse(uint16_t button);
 
-  // Waits until the program looks for input again with nothing waiting.
+  // Waits until the program has taken every key and waits for input again: a guest is blocked in
+  // the input wait with the buffer empty.
   bool WaitForInputWait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
   bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Waits for a text on a row (1-based), or anywhere when row is 0.

@@ -1,12 +1,17 @@
 #include "tools/overlay/overlay_builder.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/overlay/overlay_format.h"
 #include "tools/picture/picture_packer.h"
 #include "tools/picture/picture_source.h"
+#include "tools/stream/stream_source.h"
+#include "tools/stream/stream_syntax.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,10 +48,27 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The file a step names, when it is one that can be read: a fault to report otherwise.
+std::string StepFileFault(const std::string& argument, const std::string& path) {
+  if (argument.empty()) return "the step names no file";
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  if (error || !fs::exists(status)) return "cannot read " + argument + ": there is no such file";
+  if (fs::is_directory(status)) return "cannot read " + argument + ": it is a directory";
+  if (!fs::is_regular_file(status)) return "cannot read " + argument + ": it is not a file";
+  return "";
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  // Only a file: a folder (a step without a file names the manifest's own) opens, then fails
+  // to read, and a FIFO would block.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), {});
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf())) return false;
+  const std::string& read = text.str();
+  bytes.assign(read.begin(), read.end());
   return true;
 }
 
@@ -85,8 +107,10 @@ std::vector<uint8_t> BuildOverlayFile(const std::vector<OverlayUnitDescription>&
 
 bool ReadOverlayManifest(const std::string& path, std::vector<OverlayUnitDescription>& units,
                          std::vector<std::string>& errors) {
-  std::ifstream manifest(path);
-  if (!manifest) {
+  std::error_code statusError;
+  std::ifstream manifest;
+  if (fs::is_regular_file(path, statusError)) manifest.open(path);
+  if (!manifest.is_open() || !manifest) {
     errors.push_back(path + ": cannot be read");
     return false;
   }
@@ -126,18 +150,37 @@ bool ReadOverlayManifest(const std::string& path, std::vector<OverlayUnitDescrip
         continue;
       }
       OverlayStep step;
-      if (keyword == "stream") {
+      std::string file = directory + "/" + argument;
+      std::string fileFault = keyword == "builtin" ? "" : StepFileFault(argument, file);
+      if (!fileFault.empty()) {
+        fault(fileFault);
+      } else if (keyword == "stream") {
         step.Kind = static_cast<uint8_t>(OverlayStepKind::StreamToConsole);
-        if (!ReadWholeFile(directory + "/" + argument, step.Payload)) fault("cannot read " + argument);
+        if (!ReadWholeFile(file, step.Payload)) {
+          fault("cannot read " + argument);
+        } else {
+          // The overlay carries the exact bytes: a stream outside the format is refused here, in
+          // the stream's own lines, rather than by the magazine.
+          StreamSource source =
+              ParseStreamBytes(file, std::string(step.Payload.begin(), step.Payload.end()));
+          StreamFormatCheck check = CheckStreamFormat(source.Lines);
+          source.Errors.insert(source.Errors.end(), check.Errors.begin(), check.Errors.end());
+          for (const StreamProblem& problem : source.Errors) errors.push_back(FormatStreamProblem(file, problem));
+        }
       } else if (keyword == "screen") {
         step.Kind = static_cast<uint8_t>(OverlayStepKind::PackedScreen);
-        PictureReadResult picture = ReadPictureFile(directory + "/" + argument);
+        PictureReadResult picture = ReadPictureFile(file);
         for (const PictureError& error : picture.Errors) errors.push_back(FormatPictureError(error));
         if (picture.Errors.empty()) step.Payload = PackPicture(picture.Content);
       } else {
         step.Kind = static_cast<uint8_t>(OverlayStepKind::BuiltInAnimation);
-        if (argument.size() != 1 || argument[0] < '0' || argument[0] > '9') fault("a built-in animation is a digit");
-        step.Payload.push_back(static_cast<uint8_t>(argument.empty() ? 0 : argument[0] - '0'));
+        uint8_t number = argument.size() == 1 && argument[0] >= '0' && argument[0] <= '9'
+                             ? static_cast<uint8_t>(argument[0] - '0')
+                             : 0;
+        if (number != OverlayBuiltInAnimationA && number != OverlayBuiltInAnimationC)
+          fault("a built-in animation is " + std::to_string(OverlayBuiltInAnimationA) + " (A, which goes on into B) or " +
+                std::to_string(OverlayBuiltInAnimationC) + " (C)");
+        step.Payload.push_back(number);
       }
       units.back().Entries.back().Steps.push_back(std::move(step));
     } else {

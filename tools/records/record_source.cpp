@@ -1,6 +1,7 @@
 #include "tools/records/record_source.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "platform/host/cp437.h"
 
@@ -58,6 +59,43 @@ bool ConvertLine(std::string_view line, std::string& bytes, std::string& message
   return true;
 }
 
+// The two characters after a "|" select a colour when they are "DF" or a number from 1 to 31 as
+// the viewers read numbers; anything else is swallowed unseen and changes nothing.
+bool SelectsColour(std::string_view code) {
+  if (code == "DF") return true;
+  int16_t value = ParseNumber(code);
+  return value >= 1 && value <= 31;
+}
+
+std::string ShownAsUtf8(std::string_view cp437) {
+  std::string text;
+  for (char c : cp437) text += Cp437ToUtf8(static_cast<uint8_t>(c));
+  return text;
+}
+
+// The line as the viewer writes it: every colour code must select a colour, and what is shown
+// must leave the last column free, or the console's wrap adds an empty row after the line (and
+// scrolls the window on its bottom row).
+void CheckShownLine(std::string_view bytes, const std::function<void(std::string)>& fault) {
+  size_t shown = 0;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes[at] != '|') {
+      ++shown;
+      ++at;
+      continue;
+    }
+    std::string_view code = bytes.substr(at + 1, 2);
+    if (!SelectsColour(code))
+      fault("column " + std::to_string(at + 1) + ": \"" + ShownAsUtf8(bytes.substr(at, 1 + code.size())) +
+            "\" selects no colour; a code is |DF or a number from 1 to 31 (|01 to |31)");
+    at += 1 + code.size();
+  }
+  if (shown == static_cast<size_t>(TextLineCharacters))
+    fault("the line shows all " + std::to_string(TextLineCharacters) +
+          " columns; the wrap would leave an empty row after it: keep it to " + std::to_string(TextLineCharacters - 1));
+}
+
 }  // namespace
 
 std::string FormatRecordError(const RecordError& error) {
@@ -95,6 +133,7 @@ RecordReadResult ReadRecordSource(std::string_view text, const std::string& path
                         std::to_string(TextLineCharacters));
       continue;
     }
+    CheckShownLine(bytes, [&](std::string problem) { fault(number, std::move(problem)); });
     if (number > TextRecordLineSlots) continue;
     TextLine& slot = record.Lines[index];
     slot.Length = static_cast<uint8_t>(bytes.size());

@@ -2,6 +2,7 @@
 // reports what each does; fails on a stream that breaks the format.
 //
 //   vmq-check-stream [--catalogue catalogue.txt] [--strict] [--quiet] [--stamp FILE] STREAM.ans ...
+//   vmq-check-stream --builtins content/builtins/catalogue.txt [--quiet] A.ans B.ans ... OTHER.ans
 //
 // The report gives the lines and bytes, whether the stream clears the screen itself and how it
 // ends, the rows it scrolls and the cells it draws in column 80 when drawn from a cleared
@@ -9,12 +10,18 @@
 // outside the format. With a catalogue the stream must keep the facts of its entry and the
 // forms of the set; its counts, the counts of the piece and its parts, and (when every stream
 // of the catalogue is given) the totals of the whole set are compared and, with --strict, must
-// match. --quiet prints only what is wrong.
+// match. --quiet prints only what is wrong
+// With the catalogue of the built-in animations, every stream that has facts there must keep
+// them all; the other streams given are those the facts name (a stream played before, one
+// copied from).
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tools/stream/built_in_catalogue.h"
 #include "tools/stream/stream_catalogue.h"
 #include "tools/stream/stream_playback.h"
 #include "tools/stream/stream_source.h"
@@ -23,7 +30,9 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: vmq-check-stream [--catalogue FILE] [--strict] [--quiet] [--stamp FILE] STREAM.ans ...\n");
+  std::fprintf(stderr,
+               "usage: vmq-check-stream [--catalogue FILE | --builtins FILE] [--strict] [--quiet] [--stamp FILE] "
+               "STREAM.ans ...\n");
   return 2;
 }
 
@@ -60,13 +69,15 @@ void PrintReport(const StreamSource& source, const StreamStatistics& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string cataloguePath, stampPath;
+  std::string cataloguePath, builtInsPath, stampPath;
   bool strict = false, quiet = false;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--catalogue" && i + 1 < argc) {
       cataloguePath = argv[++i];
+    } else if (argument == "--builtins" && i + 1 < argc) {
+      builtInsPath = argv[++i];
     } else if (argument == "--stamp" && i + 1 < argc) {
       stampPath = argv[++i];
     } else if (argument == "--strict") {
@@ -88,6 +99,20 @@ int main(int argc, char** argv) {
     if (!catalogue.Errors.empty()) return 1;
   }
 
+  BuiltInCatalogue builtIns;
+  std::map<std::string, std::vector<std::string>> streams;
+  std::set<std::string> named;
+  if (!builtInsPath.empty()) {
+    builtIns = ReadBuiltInCatalogue(builtInsPath);
+    for (const std::string& error : builtIns.Errors) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!builtIns.Errors.empty()) return 1;
+    for (const std::string& input : inputs) {
+      StreamSource source = ReadStreamFile(input);
+      streams[source.Name] = source.Lines;
+      for (const std::string& name : builtIns.Named(source.Name)) named.insert(name);
+    }
+  }
+
   int failures = 0;
   bool setFailed = false;
   std::vector<NamedStatistics> set;
@@ -102,7 +127,12 @@ int main(int argc, char** argv) {
     for (size_t line : statistics.LastColumnBeforeLineEnd)
       notes.push_back(input + ": line " + std::to_string(line) +
                       ": its last byte is drawn in column 80, so the line end adds an empty row");
-    if (!cataloguePath.empty()) {
+    if (builtIns.Has(source.Name)) {
+      for (const std::string& fault : CheckBuiltInStream(builtIns, source.Name, streams))
+        errors.push_back(input + ": " + fault);
+    } else if (!builtInsPath.empty() && cataloguePath.empty()) {
+      if (named.count(source.Name) == 0) errors.push_back(input + ": " + source.Name + " is not in the built-in catalogue");
+    } else if (!cataloguePath.empty()) {
       const CatalogueEntry* entry = catalogue.Find(source.Name);
       if (entry == nullptr) {
         errors.push_back(input + ": " + source.Name + " is not in the catalogue");

@@ -1,24 +1,31 @@
-// vmq-stream-preview: plays an animation stream through the console device's interpreter onto
-// a blank screen and writes what the screen shows as a PNG.
+// vmq-stream-preview: plays an animation stream, or any ANSI file, through the console device's
+// interpreter onto a blank screen and writes what the screen shows as a PNG.
 //
-//   vmq-stream-preview [--bytes N] [--every N] [--cursor] STREAM.ans OUT.png
+//   vmq-stream-preview [--bytes N] [--every N] [--cursor] [--dump] FILE.ans OUT.png
 //
-// --bytes N stops after the first N bytes the player writes (the CR LF of each line counted),
-// so that a frame in the middle of an animation can be looked at. --every N writes a frame
-// after every N bytes and one at the end, as OUT-0001.png, OUT-0002.png ...; --cursor draws
-// the cursor where it stands.
+// The file is played as TYPE shows it on DOS: up to its first ^Z, and without the SAUCE record at
+// its end; a stream of ours, which has neither, is exactly the bytes its player writes.
+// --bytes N stops after the first N bytes, so that a frame in the middle of an animation can be
+// looked at. --every N writes a frame after every N bytes and one at the end, as OUT-0001.png,
+// OUT-0002.png ...; --cursor draws the cursor where it stands. --dump also writes the last
+// screen as text beside the PNG (OUT.txt): every row that scrolled off above it, then its 25
+// rows, as characters and then as attributes in hex, so that a piece can be checked without
+// looking at it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/screen_png/screen_png.h"
-#include "tools/stream/stream_playback.h"
-#include "tools/stream/stream_source.h"
+#include "tools/stream/typed_ans_file.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: vmq-stream-preview [--bytes N] [--every N] [--cursor] STREAM.ans OUT.png\n");
+  std::fprintf(stderr, "usage: vmq-stream-preview [--bytes N] [--every N] [--cursor] [--dump] FILE.ans OUT.png\n");
   return 2;
 }
 
@@ -30,14 +37,17 @@ bool ParseCount(const char* text, size_t& value) {
   return true;
 }
 
-std::string FramePath(const std::string& output, int frame) {
-  std::string base = output;
-  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
-  std::string number = std::to_string(frame);
-  return base + "-" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number + ".png";
+std::string WithoutPngEnding(const std::string& output) {
+  if (output.size() > 4 && output.compare(output.size() - 4, 4, ".png") == 0) return output.substr(0, output.size() - 4);
+  return output;
 }
 
-bool WriteFrame(const StreamScreen& screen, const std::string& path, bool cursor) {
+std::string FramePath(const std::string& output, int frame) {
+  std::string number = std::to_string(frame);
+  return WithoutPngEnding(output) + "-" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number + ".png";
+}
+
+bool WriteFrame(const ScrollbackScreen& screen, const std::string& path, bool cursor) {
   DisplayState display = DefaultTextDisplay();
   for (int i = 0; i < ScreenCells; ++i) display.Cells[i] = screen.Cells()[i];
   display.CursorColumn = static_cast<uint8_t>(screen.Screen().Column);
@@ -52,11 +62,22 @@ bool WriteFrame(const StreamScreen& screen, const std::string& path, bool cursor
   return true;
 }
 
+bool WriteDump(const ScrollbackScreen& screen, const std::string& name, const std::string& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << ScrollbackDump(screen, name);
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   size_t limit = 0, every = 0;
-  bool cursor = false;
+  bool cursor = false, dump = false;
   std::string input, output;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -66,6 +87,8 @@ int main(int argc, char** argv) {
       if (!ParseCount(argv[++i], every)) return Usage();
     } else if (argument == "--cursor") {
       cursor = true;
+    } else if (argument == "--dump") {
+      dump = true;
     } else if (!argument.empty() && argument[0] == '-') {
       return Usage();
     } else if (input.empty()) {
@@ -78,35 +101,40 @@ int main(int argc, char** argv) {
   }
   if (input.empty() || output.empty()) return Usage();
 
-  StreamSource source = ReadStreamFile(input);
-  for (const StreamProblem& problem : source.Errors)
-    std::fprintf(stderr, "%s\n", FormatStreamProblem(input, problem).c_str());
-  if (!source.Errors.empty()) return 1;
+  std::ifstream file(input, std::ios::binary);
+  if (!file || std::filesystem::is_directory(input)) {
+    std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+    return 1;
+  }
+  std::string contents((std::istreambuf_iterator<char>(file)), {});
+  if (file.bad()) {
+    std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+    return 1;
+  }
+  TypedAnsFile typed = TypedBytesOfAnsFile(contents);
+  const std::string& bytes = typed.Bytes;
+  size_t count = limit > 0 ? std::min(limit, bytes.size()) : bytes.size();
 
-  StreamScreen screen;
-  size_t played = 0, nextFrame = every;
+  ScrollbackScreen screen;
   int frames = 0;
-  bool ok = true;
-  ForEachDeviceWrite(source.Lines, [&](const std::string& piece) {
-    for (size_t at = 0; at < piece.size() && ok;) {
-      size_t take = piece.size() - at;
-      if (limit > 0) take = std::min(take, limit > played ? limit - played : 0);
-      if (every > 0) take = std::min(take, nextFrame - played);
-      if (take == 0) return;
-      screen.Play(reinterpret_cast<const uint8_t*>(piece.data()) + at, take);
-      at += take;
-      played += take;
-      if (every > 0 && played == nextFrame) {
-        ok = WriteFrame(screen, FramePath(output, ++frames), cursor);
-        nextFrame += every;
-      }
-    }
-  });
-  if (!ok) return 1;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t played = 0; played < count;) {
+    size_t take = every > 0 ? std::min(every, count - played) : count - played;
+    screen.Play(data + played, take);
+    played += take;
+    if (every > 0 && take == every && played < count && !WriteFrame(screen, FramePath(output, ++frames), cursor))
+      return 1;
+  }
   std::string last = every > 0 ? FramePath(output, ++frames) : output;
   if (!WriteFrame(screen, last, cursor)) return 1;
-  std::printf("%s: %zu bytes played, %llu rows scrolled; %s\n", source.Name.c_str(), played,
-              static_cast<unsigned long long>(screen.Screen().RowsScrolled),
-              every > 0 ? (std::to_string(frames) + " frames").c_str() : last.c_str());
+  std::string name = std::filesystem::path(input).filename().string();
+  std::string dumpPath = WithoutPngEnding(output) + ".txt";
+  if (dump && !WriteDump(screen, name, dumpPath)) return 1;
+
+  std::string what = every > 0 ? std::to_string(frames) + " frames" : last;
+  if (dump) what += ", " + dumpPath;
+  std::printf("%s: %zu bytes played%s%s, %zu rows scrolled; %s\n", name.c_str(), count,
+              typed.CutAtEndOfFile ? ", cut at ^Z" : "", typed.SauceLeftOut ? ", its SAUCE record left out" : "",
+              screen.ScrolledOff().size() / ScreenColumns, what.c_str());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "tools/stream_art/stream_filler.h"
 
@@ -32,16 +33,29 @@ class Shuffler {
   uint32_t State;
 };
 
+std::unique_ptr<StreamWriter> WriterFor(const Recipe& recipe) {
+  if (recipe.Over) return std::make_unique<StreamWriter>(StreamWriter::OverTheScreen{});
+  return std::make_unique<StreamWriter>(recipe.OwnClear, recipe.ClearedBefore);
+}
+
 class Composer {
  public:
-  Composer(const Recipe& recipe, const std::map<std::string, ArtPicture>& pictures)
-      : TheRecipe(recipe), Pictures(pictures), Writer(recipe.OwnClear, recipe.ClearedBefore) {}
+  Composer(const Recipe& recipe, const std::map<std::string, ArtPicture>& pictures, StreamWriter& writer,
+           std::vector<std::string>* inputs)
+      : TheRecipe(recipe), Pictures(pictures), Writer(writer), Inputs(inputs) {}
 
   ComposedStream Run() {
     for (const RecipeStep& step : TheRecipe.Steps) {
       CurrentLine = step.Line;
       bool setting = step.StepKind == RecipeStep::Kind::Width || step.StepKind == RecipeStep::Kind::Joint ||
-                     step.StepKind == RecipeStep::Kind::Pad || step.StepKind == RecipeStep::Kind::Fill;
+                     step.StepKind == RecipeStep::Kind::Pad || step.StepKind == RecipeStep::Kind::Fill ||
+                     step.StepKind == RecipeStep::Kind::Parameters || step.StepKind == RecipeStep::Kind::Positions;
+      if (step.StepKind == RecipeStep::Kind::Scroll && !Writer.Placed()) {
+        // Every other step reaches its cells with an absolute position when the cursor is not
+        // known; a scroll goes on from where the cursor stands.
+        Fail("a stream drawn over the screen places the cursor (a cursor step) before it scrolls");
+        break;
+      }
       if (!setting) {
         // A scrolled picture's last row ends with a row break, like every other: the stream's
         // last line end when nothing follows, else written here.
@@ -79,8 +93,18 @@ class Composer {
           if (Writer.Relative()) Fail("a stream that does not clear the screen knows no place to move to");
           else Writer.MoveTo(step.Row, step.Column);
           break;
+        case RecipeStep::Kind::Parameters: Writer.SetColourParameterLimit(step.Count); break;
+        case RecipeStep::Kind::Restore: Writer.RestoreCursor(); break;
+        case RecipeStep::Kind::Place:
+          for (size_t n = 0; n < step.Count; ++n) Writer.PlaceAt(step.Row, step.Column);
+          break;
+        case RecipeStep::Kind::Positions: Writer.SetPositionSlack(step.Slack); break;
+        case RecipeStep::Kind::Write: Writer.WriteAtCursor(step.Text); break;
+        case RecipeStep::Kind::Join: Writer.EndLine(step.Joint); break;
+        case RecipeStep::Kind::Lines: Lines(step); break;
       }
     }
+    if (!Result.Errors.empty()) return std::move(Result);
     Result.Lines = Writer.Finish(TheRecipe.Closing);
     std::string fillError;
     if ((Fill.Bytes > 0 || Fill.Longest > 0) && !FillLines(Result.Lines, Writer.LineWidths(), Fill, fillError))
@@ -94,6 +118,30 @@ class Composer {
   }
 
  private:
+  void Lines(const RecipeStep& step) {
+    std::string path = (std::filesystem::path(TheRecipe.Path).parent_path() / step.Source).string();
+    if (Inputs != nullptr) Inputs->push_back(path);
+    StreamSource source = ReadStreamFile(path);
+    if (!source.Errors.empty()) {
+      for (const StreamProblem& problem : source.Errors) Fail(FormatStreamProblem(path, problem));
+      return;
+    }
+    if (step.LastLine > source.Lines.size()) {
+      Fail(step.Source + " has " + std::to_string(source.Lines.size()) + " lines");
+      return;
+    }
+    // Where that stream stands before its line FIRST: its lines before it, played from a
+    // cleared screen, the last of them without its line end.
+    StreamScreen before;
+    for (size_t n = 0; n + 1 < step.FirstLine; ++n) {
+      before.Play(source.Lines[n]);
+      if (n + 2 < step.FirstLine) before.Play("\r\n");
+    }
+    Writer.CopyLines(std::vector<std::string>(source.Lines.begin() + static_cast<long>(step.FirstLine - 1),
+                                              source.Lines.begin() + static_cast<long>(step.LastLine)),
+                     before);
+  }
+
   void Fail(const std::string& message) {
     Result.Errors.push_back(TheRecipe.Path + ":" + std::to_string(CurrentLine) + ": " + message);
   }
@@ -305,23 +353,43 @@ class Composer {
       Fail("a stream that does not clear the screen knows no place to type at");
       return;
     }
-    size_t count = step.Text.size();
-    for (size_t i = 0; i < count; ++i) {
-      int column = step.Column + static_cast<int>(i);
+    auto take = [](const std::vector<size_t>& list, size_t index) { return list[index % list.size()]; };
+    size_t lines = 0, inners = 0, rests = 0;
+    size_t inLine = 0, sinceRest = 0;
+    auto endLine = [&] {
+      Writer.Saves(take(step.Saves, lines++) - 1);
+      Writer.EndLine(JointStyle::SaveRestore);
+      inLine = 0;
+    };
+    auto rest = [&] {
+      if (inLine > 0) endLine();
+      Writer.Saves(take(step.RestSaves, rests++) - 1);
+      Writer.EndLine(JointStyle::SaveRestore);
+      sinceRest = 0;
+    };
+    size_t typed = 0;
+    for (char c : step.Text) typed += c != step.Mark || step.Mark == 0;
+    int column = step.Column;
+    size_t done = 0;
+    for (char c : step.Text) {
+      if (step.Mark != 0 && c == step.Mark) {
+        rest();
+        continue;
+      }
       if (column > ScreenColumns) {
         Fail("the text runs past column 80");
         return;
       }
-      Writer.DrawCell(step.Row, column, static_cast<uint8_t>(step.Text[i]), step.Attribute);
-      bool last = i + 1 == count;
-      if ((i + 1) % static_cast<size_t>(step.PerLine) == 0 || last) {
-        Writer.Saves(step.SavesPerLine - 1);
-        Writer.EndLine(JointStyle::SaveRestore);
+      Writer.DrawCell(step.Row, column++, static_cast<uint8_t>(c), step.Attribute);
+      ++inLine;
+      ++sinceRest;
+      bool last = ++done == typed;
+      if (inLine == take(step.PerLine, lines) || last) {
+        endLine();
+      } else {
+        Writer.Saves(take(step.Inner, inners++));
       }
-      if (step.RestEvery > 0 && (i + 1) % static_cast<size_t>(step.RestEvery) == 0 && !last) {
-        Writer.Saves(23);
-        Writer.EndLine(JointStyle::SaveRestore);
-      }
+      if (!step.RestEvery.empty() && sinceRest == take(step.RestEvery, rests) && !last) rest();
     }
   }
 
@@ -344,7 +412,8 @@ class Composer {
 
   const Recipe& TheRecipe;
   const std::map<std::string, ArtPicture>& Pictures;
-  StreamWriter Writer;
+  StreamWriter& Writer;
+  std::vector<std::string>* Inputs;
   ComposedStream Result;
   int CurrentLine = 0;
   bool AfterScroll = false;
@@ -354,10 +423,16 @@ class Composer {
 }  // namespace
 
 ComposedStream ComposeStream(const Recipe& recipe, const std::map<std::string, ArtPicture>& pictures) {
-  return Composer(recipe, pictures).Run();
+  std::unique_ptr<StreamWriter> writer = WriterFor(recipe);
+  return Composer(recipe, pictures, *writer, nullptr).Run();
 }
 
-ComposedStream ComposeRecipeFile(const std::string& recipePath, std::vector<std::string>* inputs) {
+namespace {
+
+// A recipe composed into a writer, after the recipes it goes on from; the writer is made for the
+// first of them.
+ComposedStream ComposeInto(const std::string& recipePath, std::vector<std::string>* inputs,
+                           std::unique_ptr<StreamWriter>& writer, int depth) {
   ComposedStream result;
   Recipe recipe = ReadRecipeFile(recipePath);
   result.Errors = recipe.Errors;
@@ -371,5 +446,25 @@ ComposedStream ComposeRecipeFile(const std::string& recipePath, std::vector<std:
     if (read.Errors.empty()) pictures.emplace(entry.Key, std::move(read.Content));
   }
   if (!result.Errors.empty()) return result;
-  return ComposeStream(recipe, pictures);
+  if (!recipe.After.empty()) {
+    std::string before = (folder / recipe.After).string();
+    if (depth > 8) {
+      result.Errors.push_back(recipePath + ": the recipes it goes on after go round in a circle");
+      return result;
+    }
+    if (inputs != nullptr) inputs->push_back(before);
+    ComposedStream earlier = ComposeInto(before, inputs, writer, depth + 1);
+    if (!earlier.Errors.empty()) return earlier;
+    writer->FollowOn();
+  } else {
+    writer = WriterFor(recipe);
+  }
+  return Composer(recipe, pictures, *writer, inputs).Run();
+}
+
+}  // namespace
+
+ComposedStream ComposeRecipeFile(const std::string& recipePath, std::vector<std::string>* inputs) {
+  std::unique_ptr<StreamWriter> writer;
+  return ComposeInto(recipePath, inputs, writer, 0);
 }

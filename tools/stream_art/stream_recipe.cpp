@@ -6,11 +6,20 @@
 //   stream Vuno3Anim1          the stream's name; the file is vuno3_anim1.ans
 //   clear yes                  yes: the first line begins "\e[40m\e[2J"; no: the stream draws
 //                              over the screen as it finds it, from wherever the cursor stands
-//                              (relative moves only); done: no clear of its own, but the
-//                              program has cleared the screen and reset the colours before it
-//                              ("\e[2J\e[0m"), so it draws on a known blank screen from the top
-//                              left
-//   end 0m                     the last line ends "\e[0m" (0m) or "\e[0m\e[255D" (255D)
+//                              (relative moves only); over: it draws over the screen as it finds
+//                              it at places of its own, once a cursor step has placed the cursor
+//                              (before that only restore, write and wait); nothing of the screen
+//                              is known but what it draws itself, and the colours are set from a
+//                              reset the first time they are needed; done: no clear of its own,
+//                              but the program has cleared the screen and reset the colours
+//                              before it ("\e[2J\e[0m"), so it draws on a known blank screen from
+//                              the top left
+//   end 0m                     the last line ends "\e[0m" (0m) or "\e[0m\e[255D" (255D); none:
+//                              as the last step leaves it (a restore that would begin the next
+//                              line begins the stream that goes on from here)
+//   after a.recipe             the stream goes on from where the stream of that recipe ends: the
+//                              screen, the cursor, the colours and the saved position as it left
+//                              them (with clear over)
 //   picture bells bells.art    a picture source (.art, or a .pic of 25 rows) under a key, its
 //                              path relative to the recipe
 //
@@ -18,7 +27,14 @@
 //   width 75                   the longest line the steps make, 32..255 (75 unless set)
 //   joint up                   how a line that fills up in the middle of the drawing goes on:
 //                              up: "\e[A" at its end and a move right in the next line;
-//                              save: "\e[s" at its end and "\e[u" at the start of the next
+//                              save: "\e[s" at its end and "\e[u" at the start of the next;
+//                              next: the line ends as it is and the next begins "\e[A" and a
+//                              move right (a save on row 25, where the line end would scroll)
+//   parameters 4               the most parameters of one colour sequence, 1..4; a change that
+//                              needs more is written as two sequences
+//   positions shorter          a move to another row is a cursor position only when that is
+//                              shorter than the relative moves (so unless set); positions N: also
+//                              when it is at most N bytes longer
 //   pad N [gaps]               N blanks more, drawn at the ends of the rows that follow where a
 //                              line end comes next and the cells show blank already (never in
 //                              column 80), or with "gaps" in the gaps that the drawing would
@@ -55,16 +71,29 @@
 //   frames KEY HEIGHT [at ROW COL] [order ORDER] [strokes N] [hold SAVES]
 //       the picture cut into frames of HEIGHT rows, each drawn over the last in place (only
 //       the cells that change), with SAVES cursor saves after each frame.
-//   type ROW COL FG BG "TEXT" [saves N] [per N] [rest N]
+//   type ROW COL FG BG "TEXT" [saves N] [per N] [rest N] [inner N] [restsaves N] [mark "C"]
 //       typing: PER characters a line (1 unless given), each line ending in N cursor saves
 //       (20 unless given) and the next beginning "\e[u"; after every REST characters a line of
-//       "\e[u" and 24 saves. FG 0..15, BG 0..7.
+//       "\e[u" and 24 saves (or RESTSAVES). INNER: saves after each character that does not end
+//       its line (none unless given). MARK: a character of the text that is not typed but stands
+//       for a rest. Each number may be a list (21,23,22), taken in turn and from its start again
+//       when it runs out. FG 0..15, BG 0..7.
 //   text ROW COL FG BG "TEXT"   the text drawn at once
 //   pause SAVES [first N]       a long pause: whole lines of 24 saves and "\e[A", after as many
 //                               saves as fit at the end of the line before (or N of them, after
 //                               a restore at the start of the next line when they do not fit)
 //   wait SAVES                  a short pause: a run of saves, lines joined by save and restore
 //   cursor ROW COL              moves the cursor there (the stream's last line end follows it)
+//   place ROW COL [times N]     an absolute position to there, whatever move would be shorter
+//                               (N times over: a pause made of positions)
+//   restore                     "\e[u": the cursor back to the saved position
+//   write "TEXT"                the text drawn at the cursor in the colours in force, wherever
+//                               they are
+//   join up|next|save           ends the line here; the next goes on where it stopped
+//   lines FILE FIRST LAST       lines FIRST..LAST of another stream (a file relative to the
+//                               recipe), unchanged, after a line that brings the cursor, the
+//                               colours and the saved position to where that stream has them
+//                               before its line FIRST
 //   return                      "\e[0m\e[255D": light grey on black, the cursor to column 1
 //   colours P;P;..              the colour sequence "\e[P;P;..m" as it stands: 1 to 4 of 0, 1,
 //                               30..37, 39 (only where the foreground is light grey) and 40..47
@@ -159,12 +188,13 @@ class RecipeParser {
         Result.Name = TakeName();
       } else if (verb == "clear") {
         cleared = true;
-        std::string value = TakeWord("yes, no or done");
-        if (value == "yes" || value == "no" || value == "done") {
+        std::string value = TakeWord("yes, no, over or done");
+        if (value == "yes" || value == "no" || value == "over" || value == "done") {
           Result.OwnClear = value == "yes";
+          Result.Over = value == "over";
           Result.ClearedBefore = value == "done";
         } else if (!value.empty()) {
-          Fail("clear is yes, no or done");
+          Fail("clear is yes, no, over or done");
         }
       } else if (verb == "end") {
         ended = true;
@@ -173,9 +203,13 @@ class RecipeParser {
           Result.Closing = StreamClosingWithReturn;
         } else if (value == "0m") {
           Result.Closing = StreamClosing;
+        } else if (value == "none") {
+          Result.Closing.clear();
         } else if (!value.empty()) {
           Fail("end is 255D (\"\\e[0m\\e[255D\") or 0m (\"\\e[0m\")");
         }
+      } else if (verb == "after") {
+        Result.After = TakeWord("a recipe");
       } else if (verb == "picture") {
         RecipePicture picture;
         picture.Line = number;
@@ -194,6 +228,7 @@ class RecipeParser {
     if (!cleared) Fail("the recipe does not say whether the stream clears the screen (\"clear yes\" or \"clear no\")");
     if (!ended) Fail("the recipe does not say how the stream ends (\"end 255D\" or \"end 0m\")");
     if (Result.Steps.empty()) Fail("the recipe has no steps");
+    if (!Result.After.empty() && !Result.Over) Fail("a stream that goes on after another draws over the screen (\"clear over\")");
     return std::move(Result);
   }
 
@@ -268,6 +303,28 @@ class RecipeParser {
       step.LongWidths.push_back(static_cast<size_t>(*width));
       start = end + 1;
     }
+  }
+
+  // "22" or "21,23,22": numbers from low to high, taken in turn.
+  std::vector<size_t> TakeNumberList(const char* what, long low, long high) {
+    std::vector<size_t> numbers;
+    std::string list = More() && !Words[Next].Quoted ? Words[Next].Text : "";
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t end = list.find(',', start);
+      if (end == std::string::npos) end = list.size();
+      std::optional<long> value = Integer(Word{list.substr(start, end - start), false});
+      if (!value || *value < low || *value > high) {
+        Fail(std::string(what) + " is a number from " + std::to_string(low) + " to " + std::to_string(high) +
+             ", or a list of them separated by commas");
+        if (More()) ++Next;
+        return {static_cast<size_t>(low)};
+      }
+      numbers.push_back(static_cast<size_t>(*value));
+      start = end + 1;
+    }
+    ++Next;
+    return numbers;
   }
 
   // "0;1;37;44": the parameters of a colour sequence.
@@ -372,14 +429,19 @@ class RecipeParser {
       step.Count = static_cast<size_t>(TakeNumber("a width", StreamWriter::NarrowestWidth, 255));
     } else if (verb == "joint") {
       step.StepKind = RecipeStep::Kind::Joint;
-      std::string style = TakeWord("up or save");
+      std::string style = TakeWord("up, next or save");
       if (style == "up") {
         step.Joint = JointStyle::MoveUp;
+      } else if (style == "next") {
+        step.Joint = JointStyle::MoveUpNext;
       } else if (style == "save") {
         step.Joint = JointStyle::SaveRestore;
       } else if (!style.empty()) {
-        Fail("a joint is up or save");
+        Fail("a joint is up, next or save");
       }
+    } else if (verb == "parameters") {
+      step.StepKind = RecipeStep::Kind::Parameters;
+      step.Count = static_cast<size_t>(TakeNumber("a number of parameters", 1, 4));
     } else if (verb == "pad") {
       step.StepKind = RecipeStep::Kind::Pad;
       step.Count = static_cast<size_t>(TakeNumber("a number of bytes", 1, 60000));
@@ -413,11 +475,19 @@ class RecipeParser {
       step.Text = TakeText();
       while (More()) {
         if (TakeKeyword("saves")) {
-          step.SavesPerLine = static_cast<size_t>(TakeNumber("a number of saves", 1, 80));
+          step.Saves = TakeNumberList("a number of saves", 1, 80);
         } else if (TakeKeyword("per")) {
-          step.PerLine = static_cast<int>(TakeNumber("characters a line", 1, 20));
+          step.PerLine = TakeNumberList("characters a line", 1, 20);
         } else if (TakeKeyword("rest")) {
-          step.RestEvery = static_cast<int>(TakeNumber("a number of characters", 1, 400));
+          step.RestEvery = TakeNumberList("a number of characters", 1, 400);
+        } else if (TakeKeyword("inner")) {
+          step.Inner = TakeNumberList("a number of saves", 0, 80);
+        } else if (TakeKeyword("restsaves")) {
+          step.RestSaves = TakeNumberList("a number of saves", 1, 80);
+        } else if (TakeKeyword("mark")) {
+          std::string mark = TakeText();
+          if (mark.size() != 1) Fail("a mark is one character");
+          step.Mark = mark.empty() ? 0 : mark[0];
         } else {
           Fail("\"" + Words[Next].Text + "\" is no option of type");
           ++Next;
@@ -435,6 +505,44 @@ class RecipeParser {
     } else if (verb == "cursor") {
       step.StepKind = RecipeStep::Kind::Cursor;
       TakePlace(step);
+    } else if (verb == "positions") {
+      step.StepKind = RecipeStep::Kind::Positions;
+      std::string value = TakeWord("shorter or a number of bytes");
+      if (value == "shorter") {
+        step.Count = 0;
+        step.Slack = -1;
+      } else {
+        std::optional<long> bytes = Integer(Word{value, false});
+        if (!bytes || *bytes > 8) Fail("positions is shorter, or a number of bytes from 0 to 8");
+        step.Slack = bytes ? static_cast<int>(*bytes) : -1;
+      }
+    } else if (verb == "place") {
+      step.StepKind = RecipeStep::Kind::Place;
+      TakePlace(step);
+      step.Count = TakeKeyword("times") ? static_cast<size_t>(TakeNumber("a number of times", 1, 400)) : 1;
+    } else if (verb == "restore") {
+      step.StepKind = RecipeStep::Kind::Restore;
+    } else if (verb == "write") {
+      step.StepKind = RecipeStep::Kind::Write;
+      step.Text = TakeText();
+    } else if (verb == "join") {
+      step.StepKind = RecipeStep::Kind::Join;
+      std::string style = TakeWord("up, next or save");
+      if (style == "up") {
+        step.Joint = JointStyle::MoveUp;
+      } else if (style == "next") {
+        step.Joint = JointStyle::MoveUpNext;
+      } else if (style == "save") {
+        step.Joint = JointStyle::SaveRestore;
+      } else if (!style.empty()) {
+        Fail("a joint is up, next or save");
+      }
+    } else if (verb == "lines") {
+      step.StepKind = RecipeStep::Kind::Lines;
+      step.Source = TakeWord("a stream file");
+      step.FirstLine = static_cast<size_t>(TakeNumber("a first line", 1, 65535));
+      step.LastLine = static_cast<size_t>(TakeNumber("a last line", 1, 65535));
+      if (step.LastLine < step.FirstLine) Fail("the last line comes before the first");
     } else {
       Fail("unknown word \"" + verb + "\"");
       Next = Words.size();

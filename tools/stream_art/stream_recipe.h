@@ -21,7 +21,10 @@ enum class DrawOrder {
 };
 
 struct RecipeStep {
-  enum class Kind { Width, Joint, Pad, Fill, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours };
+  enum class Kind {
+    Width, Joint, Pad, Fill, Parameters, Scroll, Draw, Frames, Type, Text, Pause, Wait, Cursor, Return, Colours,
+    Restore, Write, Join, Lines, Place, Positions
+  };
   Kind StepKind = Kind::Width;
   int Line = 0;  // of the recipe
 
@@ -41,8 +44,8 @@ struct RecipeStep {
   int CutRow = 0;    // Scroll: the picture row whose line ends inside a colour sequence
   bool CutWhereFull = false;  // ... the line that fills up there, not the first change
   int CutParameter = 0;       // ... and only inside a change to this foreground (34), or any
-  bool ReturnEachRow = false;
-  bool InGaps = false;  // Pad: in the gaps of the drawing, not at the ends of rows  // Scroll: every row but the last ends with "\e[0m\e[255D"
+  bool ReturnEachRow = false;  // Scroll: every row but the last ends with "\e[0m\e[255D"
+  bool InGaps = false;  // Pad: in the gaps of the drawing, not at the ends of rows
   int Height = 0;    // Frames: rows of one frame
   size_t Hold = 0;   // Frames: saves after each frame
 
@@ -50,13 +53,22 @@ struct RecipeStep {
   int Column = 1;
   uint8_t Attribute = 0x07;  // Type, Text
   std::string Text;          // Type, Text: CP437
-  size_t SavesPerLine = 20;  // Type
-  int PerLine = 1;
-  int RestEvery = 0;
+  // Type: each list is taken in turn, from its start again when it runs out.
+  std::vector<size_t> Saves{20};      // the saves that end each line, its joint's among them
+  std::vector<size_t> PerLine{1};     // characters a line
+  std::vector<size_t> Inner{0};       // saves after each character that does not end its line
+  std::vector<size_t> RestEvery;      // characters between two rests (none unless given)
+  std::vector<size_t> RestSaves{24};  // the saves of each rest line, after its restore
+  char Mark = 0;                      // a character of the text that stands for a rest
 
-  size_t Count = 0;  // Width, Pad, Fill: bytes; Pause, Wait: saves
+  std::string Source;  // Lines: a stream file, relative to the recipe
+  size_t FirstLine = 0;
+  size_t LastLine = 0;
+
+  size_t Count = 0;    // Width, Pad, Fill: bytes; Parameters: parameters; Pause, Wait: saves
   size_t Longest = 0;  // Fill: a line to bring to this length
   std::vector<int> Colours;  // Colours: the parameters
+  int Slack = -1;            // Positions: bytes a position may be longer than the moves
   size_t FirstSaves = StreamWriter::AsManyAsFit;  // Pause: saves at the end of the line before
   JointStyle Joint = JointStyle::MoveUp;
 };
@@ -71,8 +83,10 @@ struct Recipe {
   std::string Path;
   std::string Name;
   bool OwnClear = true;
-  bool ClearedBefore = false;  // "clear done": the program has cleared the screen before it
-  std::string Closing;  // StreamClosingWithReturn or StreamClosing
+  bool ClearedBefore = false;  // clear done: the program has cleared the screen before it
+  bool Over = false;    // clear over: drawn over the screen at places of its own
+  std::string After;    // after RECIPE: goes on from where that recipe's stream ends
+  std::string Closing;  // StreamClosingWithReturn, StreamClosing, or empty (end none)
   std::vector<RecipePicture> Pictures;
   std::vector<RecipeStep> Steps;
   std::vector<std::string> Errors;  // "path:line: message"

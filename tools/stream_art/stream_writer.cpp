@@ -82,22 +82,23 @@ std::vector<CellForm> FormsOf(VideoCell cell) {
   return forms;
 }
 
-std::string SequenceOf(const std::vector<int>& parameters) {
+std::string SequenceOf(const std::vector<int>& parameters, size_t limit = 4) {
   if (parameters.empty()) return "";
   std::string text = "\x1b[";
   for (size_t i = 0; i < parameters.size(); ++i) {
-    if (i > 0) text += ';';
+    if (i > 0) text += i % limit == 0 ? "m\x1b[" : ";";
     text += std::to_string(parameters[i]);
   }
   return text + "m";
 }
 
-// The shortest colour sequence from the device's colours to the form's.
-std::string ColourChange(const ConsoleDeviceState& state, const CellForm& form) {
+// The shortest colour sequence from the device's colours to the form's; from colours that are
+// not known, only a reset can be taken.
+std::string ColourChange(const ConsoleDeviceState& state, const CellForm& form, bool known = true, size_t limit = 4) {
   std::string best;
   bool haveBest = false;
   // Without a reset: possible unless a dark colour is asked for while bright is on.
-  if (!(form.Foreground >= 0 && form.Foreground < 8 && state.Bright)) {
+  if (known && !(form.Foreground >= 0 && form.Foreground < 8 && state.Bright)) {
     std::vector<int> parameters;
     if (form.Foreground >= 0) {
       if (form.Foreground >= 8 && !state.Bright) parameters.push_back(1);
@@ -105,7 +106,7 @@ std::string ColourChange(const ConsoleDeviceState& state, const CellForm& form) 
     }
     if (form.Background >= 0 && form.Background != state.Background)
       parameters.push_back(40 + AnsiOfTextColour[form.Background]);
-    best = SequenceOf(parameters);
+    best = SequenceOf(parameters, limit);
     haveBest = true;
   }
   std::vector<int> parameters{0};
@@ -114,13 +115,21 @@ std::string ColourChange(const ConsoleDeviceState& state, const CellForm& form) 
     if ((form.Foreground & 7) != 7) parameters.push_back(30 + AnsiOfTextColour[form.Foreground & 7]);
   }
   if (form.Background > 0) parameters.push_back(40 + AnsiOfTextColour[form.Background]);
-  std::string reset = SequenceOf(parameters);
+  std::string reset = SequenceOf(parameters, limit);
   if (!haveBest || reset.size() < best.size()) best = reset;
   return best;
 }
 
 std::string Count(char final, int n) {
   return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+}
+
+// The shortest form of a cursor position.
+std::string AbsolutePosition(int row, int column) {
+  if (row == 1 && column == 1) return "\x1b[H";
+  if (column == 1) return "\x1b[" + std::to_string(row) + "H";
+  if (row == 1) return "\x1b[;" + std::to_string(column) + "H";
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
 std::string Repeat(const std::string& piece, size_t times) {
@@ -143,6 +152,11 @@ StreamWriter::StreamWriter(bool ownClear, bool clearedBefore) : ScreenKnown(ownC
     Append(StreamClosing);  // the colours the screen was left with are not known
   }
 }
+
+StreamWriter::StreamWriter(OverTheScreen)
+    : ScreenKnown(false), Over(true), CursorKnown(false), ColoursKnown(false), SavedKnown(false) {}
+
+void StreamWriter::SetColourParameterLimit(size_t limit) { ParameterLimit = std::clamp<size_t>(limit, 1, 4); }
 
 void StreamWriter::SetWidth(size_t width) {
   BaseWidth = std::clamp<size_t>(width, NarrowestWidth, StreamLineLimit);
@@ -172,7 +186,7 @@ std::string StreamWriter::ColourChangeFor(uint8_t character, uint8_t attribute) 
   std::string best;
   bool first = true;
   for (const CellForm& form : FormsOf(VideoCell{character, attribute})) {
-    std::string change = ColourChange(Model.State(), form);
+    std::string change = ColourChange(Model.State(), form, ColoursKnown, ParameterLimit);
     if (first || change.size() < best.size()) best = change;
     first = false;
   }
@@ -187,14 +201,17 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
     move = MoveBytes(row, column);
     bool first = true;
     for (const CellForm& form : FormsOf(VideoCell{character, attribute})) {
-      std::string change = ColourChange(Model.State(), form);
+      std::string change = ColourChange(Model.State(), form, ColoursKnown, ParameterLimit);
       if (first || change.size() < colour.size()) {
         colour = change;
         byte = form.Character;
       }
       first = false;
     }
-    if (attempt > 0 || Fits(move.size() + colour.size() + 1)) break;
+    // Drawn over the screen, a byte in column 80 keeps room after it for the move that goes on
+    // from the next row, so that the line never ends right after it.
+    size_t after = Over && column == LastColumn ? 16 : 0;
+    if (attempt > 0 || Fits(move.size() + colour.size() + 1 + after)) break;
     bool blacken = (ModelRow() == LastRow || Relative()) && Model.State().Background != 0;
     // An armed cut ends the full line inside a colour sequence: the change to come, cut short,
     // when it changes the foreground alone; or, when a foreground is named, that one's
@@ -226,7 +243,7 @@ void StreamWriter::DrawCell(int row, int column, uint8_t character, uint8_t attr
   GapPaddingLeft -= padded.size() - move.size();
   Append(padded);
   Append(colour);
-  Known[static_cast<size_t>((ModelRow() - 1) * ScreenColumns + ModelColumn() - 1)] = true;
+  if (CursorKnown) Known[static_cast<size_t>((ModelRow() - 1) * ScreenColumns + ModelColumn() - 1)] = true;
   uint64_t wrapsBefore = Model.Screen().LastColumnCells;
   Append(std::string(1, static_cast<char>(byte)));
   LastWrapped = Model.Screen().LastColumnCells != wrapsBefore;
@@ -242,6 +259,13 @@ void StreamWriter::MoveTo(int row, int column) {
     Break(Joint);
     row -= static_cast<int>(Model.Screen().RowsScrolled - scrolls);
   }
+  Append(move);
+}
+
+void StreamWriter::PlaceAt(int row, int column) {
+  ResolvePending();
+  std::string move = AbsolutePosition(row, column);
+  if (!Fits(move.size())) Break(Joint);
   Append(move);
 }
 
@@ -273,7 +297,8 @@ void StreamWriter::EndLine(JointStyle style) {
     ResolvePending();
     return;
   }
-  if (!Line.empty()) Break(style);
+  // A line that holds only the restore of the joint before has nothing to end.
+  if (!Line.empty() && Line != Restore) Break(style);
 }
 
 void StreamWriter::Pause(size_t saves, size_t most) {
@@ -358,7 +383,7 @@ void StreamWriter::FillTo(size_t length) {
 }
 
 void StreamWriter::Pad() {
-  if (PaddingLeft == 0 || !ScreenKnown) return;
+  if (PaddingLeft == 0 || Relative() || !Placed()) return;
   bool blackened = ModelRow() == LastRow && Model.State().Background != 0;
   size_t tail = blackened ? BlackBackground.size() : 0;
   uint8_t attribute = Attribute();
@@ -370,6 +395,12 @@ void StreamWriter::Pad() {
 }
 
 std::vector<std::string> StreamWriter::Finish(const std::string& closing) {
+  if (closing.empty()) {
+    // The stream ends as its last step left it; a restore that begins the next line belongs
+    // to the stream that goes on from here.
+    if (!Line.empty() && Line != Restore) WriteLineEnd();
+    return Done;
+  }
   PendingBreak = false;  // the stream's last line end is that row break
   // After a byte in column 80 the cursor is on the next row already: the move up keeps the
   // last line end from adding an empty row.
@@ -380,11 +411,77 @@ std::vector<std::string> StreamWriter::Finish(const std::string& closing) {
   return Done;
 }
 
+void StreamWriter::FollowOn() { Done.clear(); }
+
+void StreamWriter::RestoreCursor() {
+  ResolvePending();
+  if (!Fits(Restore.size())) Break(Joint);
+  Append(Restore);
+}
+
+void StreamWriter::WriteAtCursor(const std::string& text) {
+  ResolvePending();
+  for (char c : text) {
+    if (!Fits(1)) Break(Joint);
+    Append(std::string(1, c));
+  }
+}
+
+void StreamWriter::CopyLines(const std::vector<std::string>& lines, const StreamScreen& after) {
+  ResolvePending();
+  const ConsoleDeviceState& target = after.State();
+  const AnsiScreen& screen = after.Screen();
+  // The saved position matters only when the lines restore it before they save one of their own.
+  bool savedMatters = false;
+  for (const std::string& line : lines) {
+    size_t restore = line.find(Restore), save = line.find(Save);
+    if (restore != std::string::npos && (save == std::string::npos || restore < save)) savedMatters = true;
+    if (restore != std::string::npos || save != std::string::npos) break;
+  }
+  const ConsoleDeviceState& state = Model.State();
+  if (savedMatters && (!SavedKnown || state.SavedRow != target.SavedRow || state.SavedColumn != target.SavedColumn)) {
+    Append(AbsolutePosition(target.SavedRow + 1, target.SavedColumn + 1));
+    Append(Save);
+  }
+  int foreground = target.Foreground + (target.Bright ? 8 : 0);
+  bool resetFirst = !lines.empty() && lines.front().rfind(StreamClosing, 0) == 0;
+  if (!resetFirst && (!ColoursKnown || state.Foreground != target.Foreground || state.Background != target.Background ||
+      state.Bright != target.Bright))
+    Append(ColourChange(state, CellForm{'x', foreground, target.Background}, ColoursKnown, ParameterLimit));
+  Append(AbsolutePosition(screen.Row + 1, screen.Column + 1));
+  WriteLineEnd();
+  for (const std::string& line : lines) {
+    Append(line);
+    WriteLineEnd();
+  }
+  // What the lines drew is their own stream's business: nothing of the screen is taken as known.
+  Known.fill(false);
+}
+
+void StreamWriter::NoteKnowledge(const std::string& bytes) {
+  // Where the cursor, the colours and the saved position stand after the bytes, for a stream
+  // that draws over the screen: an absolute position places the cursor, a save keeps what is
+  // known of it, a restore brings back what was known of the saved one, a reset sets the colours.
+  for (size_t at = 0; at + 2 < bytes.size(); ++at) {
+    if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+    size_t end = at + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end >= bytes.size()) break;
+    char final = bytes[end];
+    if (final == 'H') CursorKnown = true;
+    if (final == 's') SavedKnown = CursorKnown;
+    if (final == 'u') CursorKnown = SavedKnown;
+    if (final == 'm' && bytes[at + 2] == '0') ColoursKnown = true;
+    at = end;
+  }
+}
+
 void StreamWriter::Append(const std::string& bytes) {
   if (bytes.empty()) return;
   uint64_t before = Model.Screen().RowsScrolled;
   Line += bytes;
   Model.Play(bytes);
+  if (Over) NoteKnowledge(bytes);
   NoteScrolls(before);
   LastWrapped = false;
   WrapIsTheBreak = false;
@@ -409,7 +506,7 @@ void StreamWriter::NoteScrolls(uint64_t before) {
     std::move(Known.begin() + ScreenColumns, Known.end(), Known.begin());
     // The new row is blank, but on a screen the stream did not clear a row break may as well
     // have gone on to an old row: only what the stream drew itself is known there.
-    std::fill(Known.end() - ScreenColumns, Known.end(), ScreenKnown);
+    std::fill(Known.end() - ScreenColumns, Known.end(), ScreenKnown || (Over && CursorKnown));
   }
 }
 
@@ -463,6 +560,11 @@ void StreamWriter::Break(JointStyle style) {
     WriteLineEnd();
     return;
   }
+  if (style == JointStyle::MoveUpNext && row < LastRow) {
+    WriteLineEnd();
+    Append(Up);
+    return;
+  }
   Append(Save);
   if (row == LastRow) Append(Up);  // or the line end would scroll
   WriteLineEnd();
@@ -471,6 +573,7 @@ void StreamWriter::Break(JointStyle style) {
 
 std::string StreamWriter::MoveBytes(int row, int column) const {
   int fromRow = ModelRow(), fromColumn = ModelColumn();
+  if (!CursorKnown) return AbsolutePosition(row, column);
   if (fromRow == row && fromColumn == column) return "";
   std::string best;
   if (row < fromRow) best += Count('A', fromRow - row);
@@ -495,18 +598,14 @@ std::string StreamWriter::MoveBytes(int row, int column) const {
   }
   if (Relative()) return best;
 
-  std::string absolute;
-  if (row == 1 && column == 1) {
-    absolute = "\x1b[H";
-  } else if (column == 1) {
-    absolute = "\x1b[" + std::to_string(row) + "H";
-  } else if (row == 1) {
-    absolute = "\x1b[;" + std::to_string(column) + "H";
-  } else {
-    absolute = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  }
-  if (absolute.size() < best.size()) best = absolute;
+  std::string absolute = AbsolutePosition(row, column);
+  // Relative moves win a tie unless the recipe leans towards positions (PositionSlack bytes).
+  bool sameRow = row == fromRow;
+  if (absolute.size() < best.size() || (!sameRow && PositionSlack >= 0 &&
+                                        absolute.size() <= best.size() + static_cast<size_t>(PositionSlack)))
+    best = absolute;
   const ConsoleDeviceState& state = Model.State();
-  if (state.SavedRow + 1 == row && state.SavedColumn + 1 == column && Restore.size() < best.size()) best = Restore;
+  if (SavedKnown && state.SavedRow + 1 == row && state.SavedColumn + 1 == column && Restore.size() < best.size())
+    best = Restore;
   return best;
 }

@@ -19,6 +19,8 @@
 enum class JointStyle {
   MoveUp,       // "\e[A" at its end (the line end then comes back to column 1 of the same row)
   SaveRestore,  // "\e[s" at its end, "\e[u" at the start of the next
+  MoveUpNext,   // the line ends as it is and the next begins "\e[A" (a save on row 25, where the
+                // line end would scroll)
 };
 
 // Whether two cells look the same on the screen: blanks in the same background, full blocks in
@@ -34,6 +36,11 @@ class StreamWriter {
   // and reset the colours before the stream (its "\e[2J\e[0m"): the stream writes no clear of
   // its own but knows the blank screen and the cursor at the top left.
   explicit StreamWriter(bool ownClear, bool clearedBefore = false);
+  // A stream that draws over the screen as it finds it, at places of its own: nothing of the
+  // screen is known, the cursor only once an absolute position has placed it, the colours once
+  // a reset has set them, and the saved position once the stream has saved a known one.
+  struct OverTheScreen {};
+  explicit StreamWriter(OverTheScreen);
 
   static constexpr size_t NarrowestWidth = 32;
   void SetWidth(size_t width);  // NarrowestWidth..255
@@ -44,7 +51,15 @@ class StreamWriter {
   void ScheduleWidths(const std::vector<size_t>& widths, bool exact = false);
   bool OnScheduledLine() const { return ScheduledLeft > 0; }
   void SetJoint(JointStyle style) { Joint = style; }
-  bool Relative() const { return !ScreenKnown; }
+  bool Relative() const { return !ScreenKnown && !Over; }
+  // Whether the writer knows where the cursor stands (always, unless it draws over the screen).
+  bool Placed() const { return !Over || CursorKnown; }
+  // Colour sequences hold at most this many parameters (1..4, 4 unless set); a change that
+  // needs more is written as two sequences.
+  void SetColourParameterLimit(size_t limit);
+  // A move to another row is made with a cursor position when that is at most slack bytes longer
+  // than the relative moves (slack -1, the default: only when it is shorter).
+  void SetPositionSlack(int slack) { PositionSlack = slack; }
 
   // Where the next drawing starts, 1-based; a row break that is still to be written counts.
   int Row() const;
@@ -61,6 +76,9 @@ class StreamWriter {
   // none is needed).
   std::string ColourChangeFor(uint8_t character, uint8_t attribute) const;
   void MoveTo(int row, int column);
+  // An absolute position, whatever move would be shorter, so that what follows is written the
+  // same wherever the cursor stood.
+  void PlaceAt(int row, int column);
   // The drawing goes on at column 1 of the next row, by the line end (scrolling on row 25). It
   // is written when the next thing is drawn, so that the stream's closing can stand in the
   // line of the last row. After a byte in column 80 the cursor is there already.
@@ -74,6 +92,16 @@ class StreamWriter {
   void Saves(size_t count);
   // Ends the line here with a joint of the given style.
   void EndLine(JointStyle style);
+  // "\e[u": the cursor goes back to the saved position (known only when the stream saved it).
+  void RestoreCursor();
+  // Bytes drawn at the cursor, wherever it stands, in the colours in force: nothing of where
+  // they land is taken as known.
+  void WriteAtCursor(const std::string& text);
+  // Lines of another stream, unchanged, after a line that brings the cursor, the colours and
+  // (when the lines restore it before they save one) the saved position to where that stream
+  // has them before the first of them: after, the state after the line before them (without its
+  // line end). The lines draw as they were drawn for their own stream.
+  void CopyLines(const std::vector<std::string>& lines, const StreamScreen& after);
   // A long pause: as many saves as fit at the end of the line (or first of them, after a
   // restore at the start of the next line when they do not fit), then
   // whole lines of exactly 24 saves and "\e[A" (75 bytes), the rest at the start of the next
@@ -110,8 +138,13 @@ class StreamWriter {
   bool LastByteWrapped() const { return LastWrapped; }
   uint64_t RowsScrolled() const { return Model.Screen().RowsScrolled; }
   size_t LineLength() const { return Line.size(); }
-  // Writes the closing at the end of the last line and gives back the stream's lines.
+  // Writes the closing at the end of the last line and gives back the stream's lines. An empty
+  // closing writes nothing more: a last line that holds nothing but the restore of a joint is
+  // left for the stream that goes on from here (FollowOn), so that its first line begins with it.
   std::vector<std::string> Finish(const std::string& closing);
+  // Begins a stream that goes on from where the lines given back by Finish ended: the screen,
+  // the cursor, the colours and the saved position are as that stream left them.
+  void FollowOn();
 
  private:
   void Append(const std::string& bytes);
@@ -124,6 +157,7 @@ class StreamWriter {
   int ModelRow() const { return Model.Screen().Row + 1; }
   int ModelColumn() const { return Model.Screen().Column + 1; }
   void NoteScrolls(uint64_t before);
+  void NoteKnowledge(const std::string& bytes);
   void Pad();
   void FillTo(size_t length);
   // The move to a cell further right in the same row with some of the gap drawn as the blanks
@@ -133,6 +167,12 @@ class StreamWriter {
   StreamScreen Model;
   std::array<bool, ScreenCells> Known{};
   bool ScreenKnown;
+  bool Over = false;
+  bool CursorKnown = true;
+  bool ColoursKnown = true;
+  bool SavedKnown = true;
+  size_t ParameterLimit = 4;
+  int PositionSlack = -1;
   size_t LineWidth = 75;
   size_t BaseWidth = 75;
   std::vector<size_t> Schedule;

@@ -95,9 +95,25 @@ const std::vector<InterpreterCase>& Cases() {
       {"an unknown final byte is drawn", "\x1b[5zq", 3, 1, {{1, 1, 'z', 0x07}, {2, 1, 'q', 0x07}}},
       {"a control byte inside a sequence is drawn and ends it", "\x1b[3\x10" "C", 3, 1,
        {{1, 1, 0x10, 0x07}, {2, 1, 'C', 0x07}}},
-      {"ESC inside a sequence begins a new one", "\x1b[3\x1b[32mx", 2, 1, {{1, 1, 'x', 0x02}}, 0x02},
-      {"= and ? are read over; mode settings do nothing", "\x1b[?7h\x1b[=3C\x1b[=1lx", 5, 1, {{4, 1, 'x', 0x07}}},
-      {"the other known sequences are ignored", "\x1b[5;5f\x1b[6n\x1b[0;59;13p", 1, 1, {{1, 1, ' ', 0x07}}},
+      {"ESC inside a sequence ends it and is drawn; the rest is text", "\x1b[3\x1b[32mx", 7, 1,
+       {{1, 1, 0x1B, 0x07}, {2, 1, '[', 0x07}, {5, 1, 'm', 0x07}, {6, 1, 'x', 0x07}}},
+      {"= and ? are read over; screen modes do nothing", "\x1b[?3h\x1b[=3C\x1b[=1lx", 5, 1, {{4, 1, 'x', 0x07}}},
+      {"f positions as H does", "\x1b[5;9fa\x1b[3fb\x1b[;4fc\x1b[fd", 2, 1,
+       {{9, 5, 'a', 0x07}, {1, 3, 'b', 0x07}, {4, 1, 'c', 0x07}, {1, 1, 'd', 0x07}}},
+      {"the status report and key reassignment are ignored", "\x1b[6n\x1b[0;59;13p", 1, 1, {{1, 1, ' ', 0x07}}},
+      {"blink is attribute bit 7, until \\e[0m", "\x1b[5;44mX\x1b[1;33mY\x1b[0mZ", 4, 1,
+       {{1, 1, 'X', 0x97}, {2, 1, 'Y', 0x9E}, {3, 1, 'Z', 0x07}}},
+      {"reverse is black on light grey; colours chosen after it apply as usual", "\x1b[1;31;44m\x1b[7mR\x1b[32mG", 3, 1,
+       {{1, 1, 'R', 0x78}, {2, 1, 'G', 0x7A}}, 0x7A},
+      {"concealed is black on black, bright and blink kept", "\x1b[8mc\x1b[1;5;8md\x1b[0;37mv", 4, 1,
+       {{1, 1, 'c', 0x00}, {2, 1, 'd', 0x88}, {3, 1, 'v', 0x07}}},
+      {"with the wrap off the cursor stays in column 80 and the last byte stands there",
+       "\x1b[=7l\x1b[4;78Habcdef\x1b[2Dg", 79, 4,
+       {{77, 4, ' ', 0x07}, {78, 4, 'g', 0x07}, {79, 4, 'b', 0x07}, {80, 4, 'f', 0x07}, {1, 5, ' ', 0x07}}},
+      {"with the wrap off nothing scrolls at column 80 of row 25", "\x1b[=7l\x1b[25;80Hxyz", 80, 25,
+       {{80, 25, 'z', 0x07}, {80, 24, ' ', 0x07}}},
+      {"\\e[=7h turns the wrap back on; other modes leave it", "\x1b[=7l\x1b[=3h\x1b[1;80Hab\x1b[=7h\x1b[1;80Hcd", 2, 2,
+       {{80, 1, 'c', 0x07}, {1, 2, 'd', 0x07}}},
       {"parameters are 8-bit and wrap", "\x1b[257C\x1b[266;5Hx", 6, 10, {{5, 10, 'x', 0x07}}},
       {"any J clears the whole screen and homes the cursor", "abc\x1b[3;3Hd\x1b[0Jx\x1b[5;5H\x1b[1J", 1, 1,
        {{1, 1, ' ', 0x07}, {3, 3, ' ', 0x07}}},
@@ -159,7 +175,7 @@ TEST(AnsiInterpreter, NoInputLeavesTheScreen) {
   screen.Cells = memory.Cells;
   ConsoleDeviceState state{};
   ResetConsoleDeviceState(state);
-  static const char alphabet[] = "\x1b\x1b\x1b[[[;;;0123456789999ABCDHJKmsu=?\r\n x\xdb";
+  static const char alphabet[] = "\x1b\x1b\x1b[[[;;;0123456789999ABCDHJKfhlmsu=?\r\n x\xdb";
   uint32_t seed = 12345;
   std::vector<uint8_t> bytes(200000);
   for (uint8_t& byte : bytes) {

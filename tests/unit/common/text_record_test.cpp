@@ -8,6 +8,7 @@
 #include "common/text_record.h"
 #include "platform/bios/video_bios.h"
 #include "platform/console/console.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/text_record_fixture.h"
 
@@ -15,25 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vmq-records-XXXXXX").string();
-    Path = mkdtemp(pattern.data());
-    Previous = fs::current_path();
-    fs::current_path(Path);
-  }
-  ~ScratchFolder() {
-    fs::current_path(Previous);
-    fs::remove_all(Path);
-  }
-  std::string Path;
-  fs::path Previous;
-};
-
 TEST(ReadTextRecord, ReadsRecordNByteForByte) {
   TestMachine machine;
-  ScratchFolder folder;
+  ScratchDirectory folder{"records"};
   WriteFixtureRecordFile("FILE.DAT", {17, 40, 203});
   // A mark in each field, read back at its offset.
   {
@@ -71,7 +56,7 @@ TEST(ReadTextRecordDeathTest, FailuresEndTheProgramWithTheirErrorNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    ScratchFolder folder;
+    ScratchDirectory folder{"records"};
     if (c.FileSize >= 0) {
       WriteFixtureRecordFile("FILE.DAT", std::vector<int>(28, 17));
       fs::resize_file("FILE.DAT", static_cast<uintmax_t>(c.FileSize));

@@ -85,4 +85,20 @@ TEST(ShellPictures, GalleryScreenLeavesTheListsCellsBlank) {
     ExpectFree(cells, area, "GalleryScreen");
 }
 
+// That list draws its top edge over columns 35 to 65 only and no bottom edge: the picture
+// completes the frame round the rows' edges (columns 33 to 75), as the list draws them.
+TEST(ShellPictures, GalleryScreenCompletesTheListsFrame) {
+  std::vector<VideoCell> cells = Unpacked(GalleryScreen);
+  constexpr uint8_t UpperHalf = 0xDF, FullBlock = 0xDB;
+  auto expectCell = [&](int column, int row, uint8_t character, uint8_t attribute) {
+    EXPECT_EQ(At(cells, column, row).Character, character) << "column " << column << " row " << row;
+    EXPECT_EQ(At(cells, column, row).Attribute, attribute) << "column " << column << " row " << row;
+  };
+  expectCell(33, 8, FullBlock, 0x09);
+  expectCell(34, 8, UpperHalf, 0x19);
+  for (int column = 66; column <= 74; ++column) expectCell(column, 8, UpperHalf, 0x19);
+  expectCell(75, 8, FullBlock, 0x09);
+  for (int column = 33; column <= 75; ++column) expectCell(column, 19, UpperHalf, 0x09);
+}
+
 }  // namespace

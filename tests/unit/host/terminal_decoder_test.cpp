@@ -140,11 +140,13 @@ const std::vector<Case>& Cases() {
       // the reply on synchronized output
       {"\x1b[?2026;1$y", {Sync(true)}}, {"\x1b[?2026;2$y", {Sync(true)}}, {"\x1b[?2026;0$y", {Sync(false)}},
       {"\x1b[?2026;4$y", {Sync(false)}}, {"\x1b[?2027;2$yq", {Key(0x1071)}},
-      // a bracketed paste is text as typed: line ends are Enter, no sequence, no Ctrl-Break
-      {"\x1b[200~ab\r\ncd\nX\x03\x1b[A\xC3\xA9\x1b[201~\x03",
-       {Key(0x1E61), Key(0x3062), Key(0x1C0D), Key(0x2E63), Key(0x2064), Key(0x1C0D), Key(0x2D58), Key(0x2E03),
-        Key(0x1A5B), Key(0x1E41), Key(0x0082), Break()}},
+      // a bracketed paste is text as typed: line ends are Enter, no sequence
+      {"\x1b[200~ab\r\ncd\nX\x1b[A\xC3\xA9\x1b[201~\x03",
+       {Key(0x1E61), Key(0x3062), Key(0x1C0D), Key(0x2E63), Key(0x2064), Key(0x1C0D), Key(0x2D58), Key(0x1A5B),
+        Key(0x1E41), Key(0x0082), Break()}},
       {"\x1b[200~\r\r\x1b[201~", {Key(0x1C0D), Key(0x1C0D)}},
+      // ... but Ctrl-C in one is Ctrl-Break and ends it: what follows acts as typed
+      {"\x1b[200~x\x03\x1b[A\x1b[201~", {Key(0x2D78), Break(), Key(0x4800)}},
   };
   return cases;
 }
@@ -205,18 +207,40 @@ TEST(TerminalInputDecoder, WhatWaitsForMoreIsTakenAsTypedAfterTheTimeout) {
   }
 }
 
-TEST(TerminalInputDecoder, APasteWaitsForItsEndWithoutTheEscapeTimeout) {
+TEST(TerminalInputDecoder, APasteGoesOnAcrossReadsAndEndsWhenItsBytesStop) {
   TerminalInputDecoder decoder;
   std::vector<Event> events;
   std::string start = "\x1b[200~hi\x1b[20";
   decoder.Feed(start.data(), start.size(), events);
   EXPECT_EQ(Describe(events), Describe({Key(0x2368), Key(0x1769)}));
-  // Nothing for the host to flush: the rest of the closing marker will come.
-  EXPECT_FALSE(decoder.HasPending());
-  decoder.FlushPending(events);
-  std::string rest = "1~\x03";
+  // The host waits the paste's longer timeout for the next read.
+  EXPECT_TRUE(decoder.HasPending());
+  EXPECT_EQ(decoder.PendingTimeoutMilliseconds(), PasteTimeoutMilliseconds);
+  std::string rest = "1~\x1b[C";
   decoder.Feed(rest.data(), rest.size(), events);
-  EXPECT_EQ(Describe(events), Describe({Key(0x2368), Key(0x1769), Break()}));
+  EXPECT_EQ(Describe(events), Describe({Key(0x2368), Key(0x1769), Key(0x4D00)}));
+  EXPECT_FALSE(decoder.HasPending());
+  EXPECT_EQ(decoder.PendingTimeoutMilliseconds(), EscapeTimeoutMilliseconds);
+
+  // A paste whose closing marker never comes ends at the timeout, with the marker's first bytes
+  // if they came, or with what it held; the keys after it act again.
+  const std::string unclosed[] = {"\x1b[200~", "\x1b[200~\x1b[20", "\x1b[200~a\r"};
+  for (const std::string& bytes : unclosed) {
+    TerminalInputDecoder cut;
+    std::vector<Event> got;
+    cut.Feed(bytes.data(), bytes.size(), got);
+    EXPECT_TRUE(cut.HasPending()) << Printable(bytes);
+    cut.FlushPending(got);
+    EXPECT_FALSE(cut.HasPending()) << Printable(bytes);
+    std::string after = "\x1b[C\x1b";
+    cut.Feed(after.data(), after.size(), got);
+    cut.FlushPending(got);
+    std::vector<Event> expected;
+    if (bytes.back() == '\r') expected = {Key(0x1E61), Key(0x1C0D)};
+    expected.push_back(Key(0x4D00));
+    expected.push_back(Key(0x011B));
+    EXPECT_EQ(Describe(got), Describe(expected)) << Printable(bytes);
+  }
 }
 
 TEST(TerminalInputDecoder, ButtonsHeldAreRememberedAcrossReads) {

@@ -9,34 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tests/support/xterm_palette.h"
+
 namespace {
-
-// The xterm palette from 16 up: the 6 x 6 x 6 cube and 24 greys.
-RgbColour PaletteColour(int index) {
-  if (index >= 232) {
-    auto level = static_cast<uint8_t>(8 + 10 * (index - 232));
-    return {level, level, level};
-  }
-  static constexpr uint8_t levels[6] = {0, 95, 135, 175, 215, 255};
-  int cube = index - 16;
-  return {levels[cube / 36], levels[cube / 6 % 6], levels[cube % 6]};
-}
-
-int Distance(RgbColour a, RgbColour b) {
-  auto square = [](int v) { return v * v; };
-  return square(a.Red - b.Red) + square(a.Green - b.Green) + square(a.Blue - b.Blue);
-}
-
-int NearestDistance(RgbColour colour) {
-  static std::unordered_map<uint32_t, int> known;
-  uint32_t key = uint32_t(colour.Red) << 16 | uint32_t(colour.Green) << 8 | colour.Blue;
-  auto found = known.find(key);
-  if (found != known.end()) return found->second;
-  int best = 1 << 30;
-  for (int index = 16; index < 256; ++index) best = std::min(best, Distance(colour, PaletteColour(index)));
-  known.emplace(key, best);
-  return best;
-}
 
 // A terminal that knows just what the encoder may send: CUP, CUF, ED 2, SGR 0 and the 24-bit and
 // 256-colour forms, cursor visibility, DECSCUSR, synchronized output, and UTF-8 text, written
@@ -393,6 +368,17 @@ TEST(TerminalFrameEncoder, TheScreenIsCentredInALargerTerminal) {
   EXPECT_EQ(terminal.CursorRow, 26);
 }
 
+// The notice's lines as they stand, each without the spaces around it; empty rows left out.
+std::vector<std::string> NoticeLines(const ModelTerminal& terminal) {
+  std::vector<std::string> lines;
+  for (int row = 0; row < terminal.Rows; ++row) {
+    std::string line = terminal.RowText(row);
+    size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) lines.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  }
+  return lines;
+}
+
 TEST(TerminalFrameEncoder, ASmallTerminalShowsANoticeUntilItGrows) {
   TerminalFrameEncoder encoder;
   ScreenImage image = BlueScreen();
@@ -403,31 +389,36 @@ TEST(TerminalFrameEncoder, ASmallTerminalShowsANoticeUntilItGrows) {
   EXPECT_TRUE(encoder.TerminalTooSmall());
   ModelTerminal terminal(64, 20);
   terminal.Apply(encoder.EncodeFrame(image));
-  std::string notice = "vmq needs a terminal of at least 80 x 25; this one is 64 x 20";
-  EXPECT_EQ(terminal.RowText(9), std::string(1, ' ') + notice + "  ");
-  for (int row = 0; row < 20; ++row) {
-    if (row == 9) continue;
-    EXPECT_EQ(terminal.RowText(row), std::string(64, ' '));
-  }
+  std::string need = "vmq needs a terminal of at least 80 x 25; this one is 64 x 20.";
+  EXPECT_EQ(terminal.RowText(7), std::string(1, ' ') + need + " ") << "centred";
+  EXPECT_EQ(NoticeLines(terminal), (std::vector<std::string>{need, "Make the window 16 columns wider and 5 rows taller.",
+                                                             "In tmux: set -g status off (the status line takes a row), or a",
+                                                             "taller window."}));
+  EXPECT_EQ(terminal.RowText(8), std::string(64, ' ')) << "a blank line before the fix";
   EXPECT_FALSE(terminal.CursorVisible);
 
   // The program goes on underneath, unseen.
   WriteText(image, 0, 0, "changed", VgaColours[15], VgaColours[1]);
   EXPECT_EQ(encoder.EncodeFrame(image), "");
 
-  // Too narrow for the notice on one line: it is broken between words.
-  encoder.SetTerminalSize(20, 10);
-  terminal.Resize(20, 10);
-  terminal.Apply(encoder.EncodeFrame(image));
-  std::string joined;
-  for (int row = 0; row < 10; ++row) {
-    std::string line = terminal.RowText(row);
-    size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
-    joined += (joined.empty() ? "" : " ") + line;
+  // Each shortfall with its own fix; tmux's status line is named where a row is missing.
+  struct Case {
+    int Columns, Rows;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {80, 24, {"vmq needs a terminal of at least 80 x 25; this one is 80 x 24.", "Make the window one row taller.",
+                "In tmux: set -g status off (the status line takes a row), or a taller window."}},
+      {79, 30, {"vmq needs a terminal of at least 80 x 25; this one is 79 x 30.", "Make the window one column wider."}},
+      {20, 4, {"vmq needs a terminal", "of at least 80 x 25;", "this one is 20 x 4.", "Make the window 60"}},  // cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Columns) + " x " + std::to_string(c.Rows));
+    encoder.SetTerminalSize(c.Columns, c.Rows);
+    terminal.Resize(c.Columns, c.Rows);
+    terminal.Apply(encoder.EncodeFrame(image));
+    EXPECT_EQ(NoticeLines(terminal), c.Lines);
   }
-  EXPECT_EQ(joined, "vmq needs a terminal of at least 80 x 25; this one is 20 x 10");
 
   encoder.SetTerminalSize(80, 25);
   EXPECT_FALSE(encoder.TerminalTooSmall());
@@ -456,19 +447,76 @@ TEST(TerminalFrameEncoder, In256ColoursEachColourIsTheNearestOfThePalette) {
   EXPECT_EQ(terminal.At(79, 24).Background.Index, 244);  // (128,128,130): the grey 128
 }
 
-TEST(TerminalFrameEncoder, EnterAndLeaveUndoEachOther) {
-  std::string enter = TerminalEnterSequence();
-  std::string leave = TerminalLeaveSequence();
-  for (const char* mode : {"?1049", "?25", "?7", "?1003", "?1006", "?2004"}) {
-    std::string set = std::string("\x1b[") + mode;
-    bool hidesCursorOrBlocksWrap = std::string(mode) == "?25" || std::string(mode) == "?7";
-    EXPECT_NE(enter.find(set + (hidesCursorOrBlocksWrap ? "l" : "h")), std::string::npos) << mode;
-    EXPECT_NE(leave.find(set + (hidesCursorOrBlocksWrap ? "h" : "l")), std::string::npos) << mode;
+// The lasting picture's lines, each as its glyphs without the colours.
+std::vector<std::string> LastingLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b') {
+      i = bytes.find('m', i);
+    } else if (bytes.compare(i, 2, "\r\n") == 0) {
+      lines.push_back(line);
+      line.clear();
+      ++i;
+    } else {
+      line += bytes[i];
+    }
   }
-  EXPECT_NE(enter.find("\x1b[?2026$p"), std::string::npos);
-  EXPECT_NE(leave.find("\x1b[?2026l"), std::string::npos);
-  EXPECT_NE(leave.find("\x1b[0 q"), std::string::npos);
-  EXPECT_NE(leave.find("\x1b[0m"), std::string::npos);
-  // The alternate screen is left last, once everything else is back.
-  EXPECT_EQ(leave.rfind("\x1b[?1049l"), leave.size() - 8);
+  EXPECT_EQ(line, "") << "the cursor is left at the start of a line";
+  return lines;
+}
+
+TEST(TerminalFrameEncoder, TheLastingPictureKeepsTheRowsDownToTheContentOrTheCursor) {
+  TerminalFrameEncoder encoder;
+  encoder.SetTerminalSize(100, 30);
+  ScreenImage image{};  // black, as the PC leaves it
+  WriteText(image, 0, 0, "C:\\ISSUE>", VgaColours[7], VgaColours[0]);
+  WriteText(image, 70, 2, "end", VgaColours[14], VgaColours[0]);
+  WriteText(image, 4, 3, "  ", VgaColours[7], VgaColours[1]);  // blank but blue: part of the picture
+  struct Case {
+    int Column, Row;
+    size_t Lines;
+  };
+  // A cursor at the start of a row is where DOS's prompt came: the rows above it stay.
+  for (const Case& c : {Case{0, 0, 4u}, Case{5, 3, 4u}, Case{0, 9, 9u}, Case{1, 9, 10u}, Case{0, 30, 4u}}) {
+    SCOPED_TRACE(std::to_string(c.Column) + "," + std::to_string(c.Row));
+    image.Cursor = {CursorStyle::Underline, static_cast<uint8_t>(c.Column), static_cast<uint8_t>(c.Row)};
+    std::vector<std::string> lines = LastingLines(encoder.EncodeLastingPicture(image));
+    ASSERT_EQ(lines.size(), c.Lines);
+    EXPECT_EQ(lines[0], "C:\\ISSUE>") << "the black after the text is left to the terminal";
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], std::string(70, ' ') + "end");
+    EXPECT_EQ(lines[3], "      ");
+  }
+  std::string bytes = encoder.EncodeLastingPicture(image);
+  EXPECT_NE(bytes.find("\x1b[38;2;255;255;85;48;2;0;0;0mend\x1b[0m\r\n"), std::string::npos) << "in its colours";
+
+  ScreenImage blank{};
+  blank.Cursor = {CursorStyle::Underline, 0, 12};
+  EXPECT_EQ(encoder.EncodeLastingPicture(blank), "") << "a blank screen leaves nothing";
+  encoder.SetTerminalSize(79, 30);
+  EXPECT_EQ(encoder.EncodeLastingPicture(image), "") << "rows that would wrap are not written";
+}
+
+TEST(TerminalFrameEncoder, EnterAndLeaveUndoEachOther) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "with the mouse" : "without the mouse");
+    std::string enter = TerminalEnterSequence(mouse);
+    std::string leave = TerminalLeaveSequence(mouse);
+    for (const char* mode : {"?1049", "?25", "?7", "?1003", "?1006", "?2004"}) {
+      std::string set = std::string("\x1b[") + mode;
+      bool hidesCursorOrBlocksWrap = std::string(mode) == "?25" || std::string(mode) == "?7";
+      bool mouseMode = std::string(mode) == "?1003" || std::string(mode) == "?1006";
+      EXPECT_EQ(enter.find(set + (hidesCursorOrBlocksWrap ? "l" : "h")) != std::string::npos, mouse || !mouseMode) << mode;
+      EXPECT_EQ(leave.find(set + (hidesCursorOrBlocksWrap ? "h" : "l")) != std::string::npos, mouse || !mouseMode) << mode;
+    }
+    EXPECT_EQ(enter.find("\x1b[?1000"), std::string::npos);
+    EXPECT_EQ(enter.find("\x1b[?1002"), std::string::npos);
+    EXPECT_NE(enter.find("\x1b[?2026$p"), std::string::npos);
+    EXPECT_NE(leave.find("\x1b[?2026l"), std::string::npos);
+    EXPECT_NE(leave.find("\x1b[0 q"), std::string::npos);
+    EXPECT_NE(leave.find("\x1b[0m"), std::string::npos);
+    // The alternate screen is left last, once everything else is back.
+    EXPECT_EQ(leave.rfind("\x1b[?1049l"), leave.size() - 8);
+  }
 }

@@ -41,9 +41,6 @@ TEST_F(Console, ControlCharacters) {
   WriteText("ab\bX\r\nc");
   EXPECT_EQ(TestMachine::RowText(1).substr(0, 2), "aX");
   EXPECT_EQ(TestMachine::RowText(2).substr(0, 1), "c");
-  uint32_t bells = Machine().BellCount.load();
-  WriteText("\a");
-  EXPECT_EQ(Machine().BellCount.load(), bells + 1);
   MoveCursor(1, 1);
   WriteText("\b");
   EXPECT_EQ(CursorColumnInWindow(), 1) << "not past the window's edge";

@@ -22,9 +22,8 @@ class KeyInput : public ::testing::Test {
   // The reader puts the pointer home when it is called: the hand moves the mouse while it waits.
   static KeyCode ReadWhile(const std::function<void()>& hand) {
     KeyCode code = 0;
-    uint32_t polls = Machine().InputPolls.load();
     std::thread reader([&] { code = ReadKeyOrMouse(); });
-    while (Machine().InputPolls.load() < polls + 2) std::this_thread::yield();
+    while (Machine().InputWaiters.load() == 0) std::this_thread::yield();
     hand();
     reader.join();
     return code;
@@ -85,21 +84,66 @@ TEST_F(KeyInput, MouseMovesComeBeforeAWaitingKey) {
   }
 }
 
-TEST_F(KeyInput, ButtonsGiveOneCodeEachAndBothTogetherNone) {
+TEST_F(KeyInput, AQuickClickDuringTheReadIsOneCode) {
+  // Pressed and let go in one report, between two looks of the reader.
+  EXPECT_EQ(ReadWhile([] {
+              MouseHardwareButtons(MouseLeftBit);
+              MouseHardwareButtons(0);
+            }),
+            MouseLeftButton);
+  EXPECT_EQ(ReadWhile([] {
+              MouseHardwareButtons(MouseRightBit);
+              MouseHardwareButtons(0);
+            }),
+            MouseRightButton);
+  KeyboardPressKey(0x1E61);
+  EXPECT_EQ(ReadKeyOrMouse(), 'a') << "each click gave its one code";
+}
+
+TEST_F(KeyInput, AClickFromBeforeTheReadIsNoSelection) {
+  // Clicked while nothing read the mouse (a prompt, a dialog), then a key.
   MouseHardwareButtons(MouseLeftBit);
   MouseHardwareButtons(0);
-  EXPECT_EQ(ReadKeyOrMouse(), MouseLeftButton) << "a click let go before the read still counts";
   MouseHardwareButtons(MouseRightBit);
-  EXPECT_EQ(ReadKeyOrMouse(), MouseRightButton);
   MouseHardwareButtons(0);
   KeyboardPressKey(0x1E61);
-  EXPECT_EQ(ReadKeyOrMouse(), 'a') << "a press seen while held is not seen again after its release";
-  MouseHardwareButtons(MouseRightBit | MouseLeftBit);
+  EXPECT_EQ(ReadKeyOrMouse(), 'a');
+  // Held down since before the read: not a press of this read either.
+  MouseHardwareButtons(MouseLeftBit);
   KeyboardPressKey(0x1E62);
-  EXPECT_EQ(ReadKeyOrMouse(), 'b') << "both buttons give nothing; the key comes";
+  EXPECT_EQ(ReadKeyOrMouse(), 'b');
   MouseHardwareButtons(0);
-  int x = 0, y = 0;
-  EXPECT_EQ(MousePressCount(0, x, y), 1) << "the left press of the pair is still counted";
+}
+
+TEST_F(KeyInput, AHeldButtonGivesOneCodePerPress) {
+  // The test machine runs the turbo clock: the 200 ms after a button take no real time, so the
+  // button is still down at every later read.
+  EXPECT_EQ(ReadWhile([] { MouseHardwareButtons(MouseLeftBit); }), MouseLeftButton);
+  for (uint16_t word : {0x1E61, 0x3062}) {
+    KeyboardPressKey(word);
+    EXPECT_EQ(ReadKeyOrMouse(), word & 0xFF) << "still held: no second code";
+  }
+  EXPECT_EQ(ReadWhile([] {
+              MouseHardwareButtons(0);
+              MouseHardwareButtons(MouseLeftBit);
+            }),
+            MouseLeftButton)
+      << "let go and pressed again: a new code";
+  MouseHardwareButtons(0);
+}
+
+TEST_F(KeyInput, BothButtonsTogetherGiveNothing) {
+  // Pressed together, or one pressed while the other is held from before the read.
+  for (bool together : {true, false}) {
+    SCOPED_TRACE(together);
+    if (!together) MouseHardwareButtons(MouseRightBit);
+    EXPECT_EQ(ReadWhile([&] {
+                MouseHardwareButtons(MouseRightBit | MouseLeftBit);
+                KeyboardPressKey(0x1E61);
+              }),
+              'a');
+    MouseHardwareButtons(0);
+  }
 }
 
 TEST(KeyInputWithoutMouse, ReadsKeysOnly) {

@@ -63,7 +63,7 @@ TEST_F(WindowKit, EveryWayOfTheSlideEndsWithTheStoredScreen) {
     if (way < 2) {
       EXPECT_EQ(elapsed, 25 * 50000000ull) << "a row a step, 50 ms after each";
     } else {
-      EXPECT_EQ(elapsed, 0u) << "a column a step, no pause";
+      EXPECT_EQ(elapsed, 80 * 2000000ull) << "a column a step, 2 ms each, as a VGA took the writes";
     }
     int column = 0, row = 0;
     BiosGetCursorPosition(column, row);

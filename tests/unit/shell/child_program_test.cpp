@@ -41,10 +41,10 @@ TEST_F(ChildProgram, TheHostHearsOfTheScreenPutBackAfterAChild) {
   PublishDisplay();
   VideoCell before = TestMachine::Cell(1, 1);
   RunChildProgram("PROBE.EXE", ChildArgument{"draw"});
-  uint32_t generation = Machine().DisplayGeneration.load();
+  uint32_t sequence = Machine().Published.Sequence.load();
   Machine().Display.Cells[0] = before;
   PublishDisplay();
-  EXPECT_EQ(Machine().DisplayGeneration.load(), generation + 1);
+  EXPECT_EQ(Machine().Published.Sequence.load(), sequence + 2) << "one frame more";
 }
 
 TEST_F(ChildProgram, AMissingProgramDoesNothing) {

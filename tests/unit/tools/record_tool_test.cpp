@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tools/records/record_file.h"
+#include "tests/support/scratch_directory.h"
 #include "tools/records/record_source.h"
 
 namespace {
@@ -49,6 +50,19 @@ TEST(RecordSource, AFinalNewlineAddsNoLineAndEightyCharactersFit) {
   // An empty line before the final newline is a line.
   EXPECT_EQ(ReadRecordSource(Lines(12) + "\n", "x.txt", 13).Record->LineCount, 13);
   EXPECT_EQ(ReadRecordSource(Lines(203), "x.txt", 17).Errors.size(), 0u);
+  // 79 shown columns leave the wrap alone.
+  EXPECT_TRUE(ReadRecordSource(Lines(12) + std::string(79, 'x') + "\n", "x.txt", 13).Errors.empty());
+}
+
+TEST(RecordSource, EveryCodeThatSelectsAColourIsTaken) {
+  // As the viewers read them: DF, and 1 to 31 in the number syntax (a leading blank, a sign, a
+  // hexadecimal number); a code cut short by the line end still selects.
+  for (const char* code : {"|DF", "|01", "|15", "|16", "|31", "| 5", "|+7", "|$A", "|$1"}) {
+    SCOPED_TRACE(code);
+    std::string source = Lines(16) + "a" + code + "b\n";
+    EXPECT_TRUE(ReadRecordSource(source, "x.txt", 17).Errors.empty());
+  }
+  EXPECT_TRUE(ReadRecordSource(Lines(16) + "end|5\n", "x.txt", 17).Errors.empty());
 }
 
 TEST(RecordSource, RefusalsNameTheFileAndTheLine) {
@@ -77,6 +91,18 @@ TEST(RecordSource, RefusalsNameTheFileAndTheLine) {
       {"fewer than NEWKRV's page", Lines(12), 13, "a.txt:12: the source has 12 lines; its viewer's page has 13"},
       {"fewer than KRVVIEW's page", Lines(13), 14, "a.txt:13: the source has 13 lines; its viewer's page has 14"},
       {"empty", "", 17, "a.txt:1: the source has 0 lines"},
+      {"all 80 columns shown", Lines(7) + std::string(80, 'x') + "\n" + Lines(9), 17,
+       "a.txt:8: the line shows all 80 columns; the wrap would leave an empty row after it"},
+      {"a code that is no number", Lines(2) + "ab|x5cd\n" + Lines(14), 17,
+       "a.txt:3: column 3: \"|x5\" selects no colour; a code is |DF or a number from 1 to 31"},
+      {"a code in small letters", "|df\n" + Lines(16), 17, "a.txt:1: column 1: \"|df\" selects no colour"},
+      {"colour 0", Lines(16) + "x|00\n", 17, "a.txt:17: column 2: \"|00\" selects no colour"},
+      {"colour 32", Lines(16) + "x|32y\n", 17, "a.txt:17: column 2: \"|32\" selects no colour"},
+      {"a number followed by a blank", Lines(16) + "|5 x\n", 17, "a.txt:17: column 1: \"|5 \" selects no colour"},
+      {"a bar at the end", Lines(16) + "end|\n", 17, "a.txt:17: column 4: \"|\" selects no colour"},
+      {"a bar as the code text", Lines(16) + "||x\n", 17, "a.txt:17: column 1: \"||x\" selects no colour"},
+      {"a block as the code text", Lines(16) + "|\xE2\x96\x91\xE2\x96\x91\n", 17,
+       "a.txt:17: column 1: \"|\xE2\x96\x91\xE2\x96\x91\" selects no colour"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -122,8 +148,8 @@ TEST(RecordFile, SourcesAreFoundByTheirNumber) {
 
 TEST(RecordFile, EachReviewIsCheckedAgainstItsViewersPage) {
   // NEWKRV's records need 13 lines, KRVVIEW's 14.
-  std::string pattern = (fs::temp_directory_path() / "vmq-reviews-XXXXXX").string();
-  fs::path folder = mkdtemp(pattern.data());
+  ScratchDirectory scratch{"reviews", false};
+  fs::path folder = scratch.Folder();
   std::vector<std::string> paths;
   for (int n = 0; n < 19; ++n) {
     std::string path = (folder / ((n < 10 ? "0" : "") + std::to_string(n) + "-r.txt")).string();
@@ -145,7 +171,6 @@ TEST(RecordFile, EachReviewIsCheckedAgainstItsViewersPage) {
   };
   EXPECT_EQ(lineCountOf(2), 13);
   EXPECT_EQ(lineCountOf(15), 14);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/scratch_directory.h"
+
 namespace {
 
 std::array<uint8_t, 3> PixelAt(const ScreenPixels& pixels, int x, int y) {
@@ -37,12 +39,12 @@ TEST(ScreenPng, DrawsCellsInThePalettesColours) {
 }
 
 TEST(ScreenPng, WritesAPngOfTheWholeScreen) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "vmq_screen_png_test.png";
+  ScratchDirectory scratch{"png", false};
+  std::filesystem::path path = scratch.Folder() / "screen.png";
   std::string error;
   ASSERT_TRUE(WriteScreenPng(path.string(), DefaultTextDisplay(), error)) << error;
   std::ifstream file(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
   auto word = [&](size_t at) {

@@ -2,7 +2,11 @@
 // device's interpreter, in the pieces the run-time writes, and the exact forms of its pauses
 // and joints.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -288,13 +292,109 @@ TEST(StreamArt, TypingIsACharacterALineBetweenSavesAndRestores) {
   EXPECT_EQ(ScreenCell(screen, 10, 31).Attribute, 0x1F);
 }
 
+TEST(StreamArt, TypingTakesItsListsInTurnAndRestsAtItsMarks) {
+  ComposedStream stream = Compose(
+      "stream T\nclear yes\nend 255D\njoin save\n"
+      "type 4 10 15 1 \"abcd|e\" per 1,2 saves 3,5 inner 2 mark \"|\" restsaves 4\ncursor 24 1\n",
+      {});
+  auto saves = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "\x1b[s";
+    return text;
+  };
+  // a with 3 saves; bc with 2 between and 5 after; d with 3; the mark: a rest of 4; e with 5.
+  ASSERT_GE(stream.Lines.size(), 6u);
+  EXPECT_EQ(stream.Lines[1].substr(0, 3), "\x1b[u");
+  EXPECT_EQ(stream.Lines[1].substr(stream.Lines[1].size() - 10), "a" + saves(3));
+  EXPECT_EQ(stream.Lines[2], "\x1b[u" "b" + saves(2) + "c" + saves(5));
+  EXPECT_EQ(stream.Lines[3], "\x1b[u" "d" + saves(3));
+  EXPECT_EQ(stream.Lines[4], "\x1b[u" + saves(4));
+  EXPECT_EQ(stream.Lines[5], "\x1b[u" "e" + saves(5));
+  Cells screen = Played(stream.Lines);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ScreenCell(screen, 4, 10 + i).Character, "abcde"[i]);
+}
+
+// A stream drawn over the screen: nothing of the screen is known, the cursor is placed by an
+// absolute position, the colours set from a reset, and every cell it does not draw keeps what
+// the caller left there, wherever the cursor and the saved position stood.
+TEST(StreamArt, DrawnOverTheScreenItPlacesTheCursorAndKeepsTheRest) {
+  ArtPicture picture = BusyPicture(6, 3);
+  ComposedStream stream = Compose("stream T\nclear over\nend none\nparameters 3\nwidth 60\njoint next\n"
+                                  "picture p p.art\ncursor 10 1\ndraw p at 10 1\njoin save\n",
+                                  {{"p", picture}});
+  EXPECT_EQ(stream.Lines.front().rfind("\x1b[10H", 0), 0u);
+  bool firstColour = true;
+  for (const StreamToken& token : TokeniseStream(stream.Lines)) {
+    if (token.TokenKind != StreamToken::Kind::Sequence || token.Final != 'm') continue;
+    EXPECT_LE(token.Parameters.size(), 3u);
+    if (firstColour) {
+      EXPECT_EQ(token.Parameters.front(), 0) << "the colours in force are not known";
+    }
+    firstColour = false;
+  }
+  StreamStatistics statistics = AnalyseStream(stream.Lines);
+  EXPECT_FALSE(statistics.OwnClear);
+  EXPECT_GT(statistics.MoveUpJoints, 0u) << "lines that fill up go on with \\e[A at the next";
+  for (auto [row, column] : std::vector<std::pair<int, int>>{{1, 1}, {25, 80}, {12, 40}}) {
+    StreamScreen screen;
+    Cells before(ScreenCells);
+    for (int i = 0; i < ScreenCells; ++i) before[i] = screen.Cells()[i] = VideoCell{static_cast<uint8_t>('A' + i % 26), 0x2E};
+    screen.Screen().Row = row - 1;
+    screen.Screen().Column = column - 1;
+    screen.State().SavedRow = static_cast<uint8_t>(row - 1);
+    Play(stream.Lines, screen);
+    Cells shown = CellsOf(screen);
+    for (int r = 1; r <= 25; ++r) {
+      if (r >= 10 && r <= 15) continue;
+      for (int c = 1; c <= 80; ++c)
+        ASSERT_EQ(ScreenCell(shown, r, c).Character, before[(r - 1) * 80 + c - 1].Character) << r << "," << c;
+    }
+    ExpectRowsShow(shown, picture, 10, 1, 6, before);
+  }
+}
+
+// A stream that goes on after another begins where that one stopped, and lines of a third
+// stream come in after a line that puts the cursor, the colours and the saved position where
+// that stream has them.
+TEST(StreamArt, AStreamGoesOnAfterAnotherAndTakesLinesOfAThird) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vmq-after-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; };
+  ArtPicture tall = BusyPicture(30, 9);
+  ComposedStream source = Compose("stream S\nclear yes\nend 0m\npicture p p.art\nscroll p\n", {{"p", tall}});
+  write("s.ans", JoinStreamLines(source.Lines));
+  write("a.recipe", "stream A\nclear over\nend none\ntype 3 5 14 1 \"over\" saves 2\n");
+  write("b.recipe", "stream B\nclear over\nafter a.recipe\nend none\ntype 3 9 14 1 \" it goes\" saves 2\n"
+                    "join save\nlines s.ans 8 " + std::to_string(source.Lines.size()) + "\n");
+  std::vector<std::string> inputs;
+  ComposedStream a = ComposeRecipeFile((folder / "a.recipe").string());
+  ComposedStream b = ComposeRecipeFile((folder / "b.recipe").string(), &inputs);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(a.Errors.empty() && b.Errors.empty()) << (b.Errors.empty() ? "" : b.Errors.front());
+  EXPECT_EQ(b.Lines.front().rfind("\x1b[u", 0), 0u) << "the restore that A's last line was saved for";
+  size_t copied = source.Lines.size() - 7;
+  ASSERT_GT(b.Lines.size(), copied);
+  EXPECT_TRUE(std::equal(source.Lines.begin() + 7, source.Lines.end(), b.Lines.end() - static_cast<long>(copied)));
+  EXPECT_NE(std::find(inputs.begin(), inputs.end(), (folder / "s.ans").string()), inputs.end());
+  StreamScreen screen;
+  std::vector<std::string> both = a.Lines;
+  both.insert(both.end(), b.Lines.begin(), b.Lines.end());
+  Play(both, screen);
+  // The source's picture scrolled on to its last rows, as the source itself leaves them.
+  Cells alone = Played(source.Lines);
+  Cells after = CellsOf(screen);
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_TRUE(CellsLookSame(ScreenCell(after, row, column), ScreenCell(alone, row, column))) << row << "," << column;
+}
+
 TEST(StreamArt, RecipeAndPictureFaultsAreReportedWithTheirPlace) {
   struct Case {
     std::string Text;
     std::string Message;
   };
   for (const Case& test : std::vector<Case>{
-           {"stream T\nclear maybe\nend 0m\npause 5\n", "test.recipe:2: clear is yes, no or done"},
+           {"stream T\nclear maybe\nend 0m\npause 5\n", "test.recipe:2: clear is yes, no, over or done"},
            {"stream T\nclear yes\nend 0m\nscroll p rows 5 2\n", "test.recipe:4: the last row comes before the first"},
            {"stream T\nclear yes\nend 0m\ntype 3 4 15 0 \"open\n", "test.recipe:4: a text in quotes is not closed"},
            {"stream T\nclear yes\nend 0m\ndraw p spin\n", "test.recipe:4: \"spin\" is no option of this step"},
