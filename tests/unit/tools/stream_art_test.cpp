@@ -144,6 +144,20 @@ TEST(StreamArt, LongFirstLinesAreFilledAndTheCutLineEndsInsideASequence) {
   size_t cut = check.Notes[0].Line;
   EXPECT_EQ(stream.Lines[cut].rfind("\x1b[A\x1b[", 0), 0u);
   ExpectRowsShow(Played(stream.Lines), picture, 1, 37, 24);
+
+  // "full 34": the first line from the row on that "\e[34" brings to its width exactly ends
+  // with it, whatever the drawing does next; the picture comes out the same.
+  ArtPicture tall = BusyPicture(60, 5);
+  ComposedStream named =
+      Compose("stream T\nclear yes\nend 255D\npicture p p.art\nwidth 80\nscroll p cut 30 full 34\n", {{"p", tall}});
+  ASSERT_TRUE(named.Errors.empty()) << named.Errors[0];
+  StreamFormatCheck namedCheck = CheckStreamFormat(named.Lines);
+  ASSERT_EQ(namedCheck.Notes.size(), 1u);
+  size_t namedCut = namedCheck.Notes[0].Line - 1;
+  EXPECT_EQ(named.Lines[namedCut].size(), 80u);
+  EXPECT_EQ(named.Lines[namedCut].substr(76), "\x1b[34");
+  EXPECT_EQ(named.Lines[namedCut + 1].rfind("\x1b[A\x1b[", 0), 0u);
+  ExpectRowsShow(Played(named.Lines), tall, 1, 37, 24);
 }
 
 TEST(StreamArt, PauseIsWholeLinesOfTwentyFourSavesAndAMoveUp) {
