@@ -358,6 +358,20 @@ class RecipeParser {
     step.Column = static_cast<int>(TakeNumber("a column", 1, 80));
   }
 
+  // A joint setting and a join step name the line end the same way.
+  void TakeJoint(RecipeStep& step) {
+    std::string style = TakeWord("up, next or save");
+    if (style == "up") {
+      step.Joint = JointStyle::MoveUp;
+    } else if (style == "next") {
+      step.Joint = JointStyle::MoveUpNext;
+    } else if (style == "save") {
+      step.Joint = JointStyle::SaveRestore;
+    } else if (!style.empty()) {
+      Fail("a joint is up, next or save");
+    }
+  }
+
   void TakeOrder(RecipeStep& step) {
     std::string order = TakeWord("an order");
     if (order == "rows") {
@@ -429,16 +443,7 @@ class RecipeParser {
       step.Count = static_cast<size_t>(TakeNumber("a width", StreamWriter::NarrowestWidth, 255));
     } else if (verb == "joint") {
       step.StepKind = RecipeStep::Kind::Joint;
-      std::string style = TakeWord("up, next or save");
-      if (style == "up") {
-        step.Joint = JointStyle::MoveUp;
-      } else if (style == "next") {
-        step.Joint = JointStyle::MoveUpNext;
-      } else if (style == "save") {
-        step.Joint = JointStyle::SaveRestore;
-      } else if (!style.empty()) {
-        Fail("a joint is up, next or save");
-      }
+      TakeJoint(step);
     } else if (verb == "parameters") {
       step.StepKind = RecipeStep::Kind::Parameters;
       step.Count = static_cast<size_t>(TakeNumber("a number of parameters", 1, 4));
@@ -527,16 +532,7 @@ class RecipeParser {
       step.Text = TakeText();
     } else if (verb == "join") {
       step.StepKind = RecipeStep::Kind::Join;
-      std::string style = TakeWord("up, next or save");
-      if (style == "up") {
-        step.Joint = JointStyle::MoveUp;
-      } else if (style == "next") {
-        step.Joint = JointStyle::MoveUpNext;
-      } else if (style == "save") {
-        step.Joint = JointStyle::SaveRestore;
-      } else if (!style.empty()) {
-        Fail("a joint is up, next or save");
-      }
+      TakeJoint(step);
     } else if (verb == "lines") {
       step.StepKind = RecipeStep::Kind::Lines;
       step.Source = TakeWord("a stream file");
