@@ -54,7 +54,7 @@ function(vmq_animation_streams target)
   endforeach()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.checked)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND vmq-check-stream --quiet --catalogue ${catalogue} --stamp ${stamp} ${streams}
+    COMMAND vmq-check-stream --quiet --strict --catalogue ${catalogue} --stamp ${stamp} ${streams}
     DEPENDS vmq-check-stream ${catalogue} ${streams}
     COMMENT "Checking the animation streams of ${arg_HEADER}"
     VERBATIM)
