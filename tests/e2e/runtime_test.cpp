@@ -123,6 +123,11 @@ Refusal StartAlone(const std::vector<std::string>& settings) {
     dup2(error, 2);
     unsetenv("VMQ_MACHINE_FD");
     setenv("VMQ_DISPLAY", "headless", 1);
+    // A UTF-8 locale whatever the test runs under: in another one a terminal start says so in a
+    // line of its own before its refusal.
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "C.UTF-8", 1);
     for (const std::string& setting : settings) putenv(const_cast<char*>(setting.c_str()));
     execl("./PROBE.EXE", "PROBE.EXE", "draw", nullptr);
     _exit(127);
