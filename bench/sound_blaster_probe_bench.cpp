@@ -45,7 +45,7 @@ void BM_CardStatusRead(benchmark::State& state) {
   BenchMachine machine;
   SoundBlasterCard card;
   PlugCard(&card);
-  for (auto _ : state) benchmark::DoNotOptimize(PortIn(0x228));
+  for (auto _ : state) benchmark::DoNotOptimize(PortIn(CardSlotBase + SoundBlasterCard::FmStatusPort));
 }
 
 }  // namespace
