@@ -5,25 +5,19 @@
 
 #include <chrono>
 
-#include "platform/machine/machine.h"
 #include "platform/ports/pc_hardware.h"
 #include "platform/ports/ports.h"
 #include "platform/ports/sound_blaster.h"
 #include "shell/sound_blaster_probe.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
+// The tests' machine, with the port bus empty before and after.
 struct BenchMachine {
-  BenchMachine() {
-    MachineSettings settings;
-    settings.TurboClock = true;
-    PowerOnMachine(settings);
-    ResetPortLayer();
-  }
-  ~BenchMachine() {
-    ResetPortLayer();
-    DetachMachine();
-  }
+  BenchMachine() { ResetPortLayer(); }
+  ~BenchMachine() { ResetPortLayer(); }
+  TestMachine machine;
 };
 
 void BM_ProbeTheEmulatedCard(benchmark::State& state) {
@@ -45,7 +39,7 @@ void BM_CardStatusRead(benchmark::State& state) {
   BenchMachine machine;
   SoundBlasterCard card;
   PlugCard(&card);
-  for (auto _ : state) benchmark::DoNotOptimize(PortIn(0x228));
+  for (auto _ : state) benchmark::DoNotOptimize(PortIn(CardSlotBase + SoundBlasterCard::FmStatusPort));
 }
 
 }  // namespace

@@ -29,6 +29,28 @@ class SoundStartup : public ::testing::Test {
     ASSERT_TRUE(rig.WaitForText("Output Device", 9));
   }
   bool QuestionShown() { return rig.WaitForText("Use It?", 13); }
+  // A key of the step tables by its name: Escape, an arrow, Space, F5, or a character as typed.
+  void PressNamed(const std::string& name) {
+    if (name == "Escape") {
+      rig.PressEscape();
+    } else if (name == "Up") {
+      rig.PressUp();
+    } else if (name == "Down") {
+      rig.PressDown();
+    } else if (name == "Left") {
+      rig.PressLeft();
+    } else if (name == "Right") {
+      rig.PressRight();
+    } else if (name == "Space") {
+      rig.Type(" ");
+    } else if (name == "F5") {
+      rig.PressF(5);
+    } else if (name.size() == 1) {
+      rig.Type(name);
+    } else {
+      ADD_FAILURE() << "no key is named " << name;
+    }
+  }
   // The question's highlighted word: 1 Yes, 2 No.
   int YesNoHighlighted() {
     if (rig.Attribute(41, 13) == WhiteOnBlue && rig.Attribute(47, 13) == WhiteOnBlack) return 1;
@@ -88,16 +110,11 @@ TEST_F(SoundStartup, TheQuestionOffersTheCardAndOnlyItsKeysMoveTheChoice) {
                         {"Space", 2},  {"Y", 1}};
   for (const Step& step : steps) {
     std::string name = step.Name;
-    if (name == "Escape") rig.PressEscape();
-    if (name == "Up") rig.PressUp();
-    if (name == "Down") rig.PressDown();
-    if (name == "Space") rig.Type(" ");
-    if (name == "Left") rig.PressLeft();
-    if (name == "Right") rig.PressRight();
-    if (name.size() == 1 && name != " ") rig.Type(name);
     if (name == "mouse") {
       rig.MoveMouse(2, 1);
       rig.ClickMouse(1);
+    } else {
+      PressNamed(name);
     }
     SCOPED_TRACE(name);
     EXPECT_EQ(YesNoHighlighted(), step.Choice);
@@ -158,12 +175,11 @@ TEST_F(SoundStartup, WithoutHostAudioTheChooserOffersFiveOutputs) {
                         {"5", 5},   {"Up", 4},   {"3", 3}};
   for (const Step& step : steps) {
     std::string name = step.Name;
-    if (name == "Up") rig.PressUp();
-    if (name == "Down") rig.PressDown();
-    if (name == "Left") rig.PressLeft();
-    if (name == "Right") rig.PressRight();
-    if (name.size() == 1) rig.Type(name);
-    if (name == "mouse") rig.MoveMouse(0, 2);
+    if (name == "mouse") {
+      rig.MoveMouse(0, 2);
+    } else {
+      PressNamed(name);
+    }
     SCOPED_TRACE(name);
     EXPECT_EQ(DeviceHighlighted(), step.Entry);
   }
@@ -200,13 +216,7 @@ TEST_F(SoundStartup, TheSongChooserMovesWrapsAndPreviews) {
                         {"x", 1},    {"Space", 1}, {"F5", 1},  {"Down", 2},  {"Up", 1}};
   for (const Step& step : steps) {
     std::string name = step.Name;
-    if (name == "Up") rig.PressUp();
-    if (name == "Down") rig.PressDown();
-    if (name == "Left") rig.PressLeft();
-    if (name == "Right") rig.PressRight();
-    if (name == "x") rig.Type("x");
-    if (name == "Space") rig.Type(" ");
-    if (name == "F5") rig.PressF(5);
+    PressNamed(name);
     SCOPED_TRACE(name);
     EXPECT_EQ(SongHighlighted(), step.Song);
   }
@@ -297,15 +307,17 @@ TEST_F(SoundStartup, TheDialogOpensFromEveryMenuAndWrapsItsSettings) {
   for (const Step& step : steps) {
     std::string name = step.Name;
     for (int i = 0; i < step.Times; ++i) {
-      if (name == "Space") rig.Type(" ");
-      if (name == "Up") rig.PressUp();
-      if (name == "Down") rig.PressDown();
-      if (name == "Right") rig.PressRight();
-      if (name == "x") rig.Type("x");
-      if (name == "mouse down") rig.MoveMouse(0, 1);
-      if (name == "mouse up") rig.MoveMouse(0, -1);
-      if (name == "mouse sideways") rig.MoveMouse(2, 0);
-      if (name == "mouse button") rig.ClickMouse(1);
+      if (name == "mouse down") {
+        rig.MoveMouse(0, 1);
+      } else if (name == "mouse up") {
+        rig.MoveMouse(0, -1);
+      } else if (name == "mouse sideways") {
+        rig.MoveMouse(2, 0);
+      } else if (name == "mouse button") {
+        rig.ClickMouse(1);
+      } else {
+        PressNamed(name);
+      }
     }
     SCOPED_TRACE(name);
     EXPECT_EQ(arrowRow(), step.ArrowRow);

@@ -1,26 +1,17 @@
-// A folder of a fuzz target's own for the files it writes, removed when the process ends. The
-// current directory is left alone, so that the inputs named on the command line are found; a
-// target whose code looks in the current directory enters the folder for each input.
+// A folder of a fuzz target's own for the files it writes: a scratch folder of the tests,
+// removed when the process ends. The current directory is left alone, so that the inputs named
+// on the command line are found; a target whose code looks in the current directory enters the
+// folder for each input.
 #pragma once
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
+
 class FuzzFolder {
  public:
-  explicit FuzzFolder(const std::string& purpose)
-      : Path(std::filesystem::temp_directory_path() / ("vmq-fuzz-" + purpose + "-" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(Path);
-    std::filesystem::create_directories(Path);
-  }
-  ~FuzzFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path, ignored);
-  }
-  FuzzFolder(const FuzzFolder&) = delete;
-  FuzzFolder& operator=(const FuzzFolder&) = delete;
+  explicit FuzzFolder(const std::string& purpose) : Scratch("fuzz-" + purpose, false), Path(Scratch.Folder()) {}
 
   std::string File(const std::string& name) const { return (Path / name).string(); }
 
@@ -38,5 +29,9 @@ class FuzzFolder {
     std::filesystem::path Previous;
   };
 
-  std::filesystem::path Path;
+ private:
+  ScratchDirectory Scratch;
+
+ public:
+  const std::filesystem::path& Path;
 };

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/bios/keyboard_bios.h"
 #include "platform/bios/mouse_driver.h"
 #include "platform/machine/machine.h"
+#include "tests/support/input_wait.h"
 #include "tools/screen_png/screen_png.h"
 
 namespace fs = std::filesystem;
@@ -190,25 +190,11 @@ int Rig::KeysWaiting() const {
 }
 
 bool Rig::WaitForInputWait(std::chrono::milliseconds timeout) {
-  // A program blocked in the input wait with the buffer empty, after it had seen the last input
-  // event, has taken every key it was given and done what they asked.
-  return WaitUntil(
-      [this] {
-        const MachineBlock& machine = Machine();
-        return (KeyboardEmpty() && machine.InputWaiters.load() > 0 &&
-                machine.InputWaitSeen.load() == machine.InputGeneration.load()) ||
-               !Running();
-      },
-      timeout);
+  return WaitUntil([this] { return DoneWithInput(Machine(), KeyboardEmpty()) || !Running(); }, timeout);
 }
 
 bool Rig::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
+  return PollUntil(condition, timeout);
 }
 
 bool Rig::WaitForText(const std::string& text, int row, std::chrono::milliseconds timeout) {

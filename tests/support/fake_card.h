@@ -1,10 +1,11 @@
 // A card for the slot at 220h made of the parts a test asks for, counting what the probe does
-// with it.
+// with it; its ports lie at the offsets of the emulated card's.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/ports/pc_hardware.h"
+#include "platform/ports/sound_blaster.h"
 
 class FakeCard : public PortDevice {
  public:
@@ -29,20 +30,20 @@ class FakeCard : public PortDevice {
 
   uint8_t In(uint16_t offset) override {
     switch (offset) {
-      case 0x8:
+      case SoundBlasterCard::FmStatusPort:
         ++FmStatusReads;
         if (Fm) return Timer1Expired ? 0xC0 : 0x00;
         return Fill;
-      case 0xA:
+      case SoundBlasterCard::DspReadDataPort:
         if (Echo) return LastResetByte;
         if (Dsp && Waiting) {
           Waiting = false;
           return Answer;
         }
         return Fill;
-      case 0xC:
+      case SoundBlasterCard::DspWritePort:
         return Dsp ? 0x7F : Fill;
-      case 0xE:
+      case SoundBlasterCard::DspReadStatusPort:
         ++DspStatusReads;
         if (Dsp) return Waiting ? 0xFF : 0x7F;
         return Fill;
@@ -51,15 +52,15 @@ class FakeCard : public PortDevice {
     }
   }
   void Out(uint16_t offset, uint8_t value) override {
-    if (offset == 0x6) {
+    if (offset == SoundBlasterCard::DspResetPort) {
       if (Dsp && (LastResetByte & 1) != 0 && (value & 1) == 0) Give(0xAA);
       LastResetByte = value;
-    } else if (offset == 0x8) {
+    } else if (offset == SoundBlasterCard::FmStatusPort) {
       FmIndex = value;
-    } else if (offset == 0x9) {
+    } else if (offset == SoundBlasterCard::FmDataPort) {
       ++FmRegisterWrites;
       if (FmIndex == 0x04) Timer1Expired = value == 0x21;
-    } else if (offset == 0xC && Dsp) {
+    } else if (offset == SoundBlasterCard::DspWritePort && Dsp) {
       if (Identifying) Give(static_cast<uint8_t>(~value));
       Identifying = value == 0xE0;
     }

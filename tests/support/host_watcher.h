@@ -12,19 +12,20 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/machine/machine_block.h"
+#include "tests/support/input_wait.h"
 
 class HostWatcher {
  public:
   // Waits until the process has made its machine, then maps it.
   explicit HostWatcher(pid_t host, std::chrono::milliseconds timeout = std::chrono::seconds(20)) : Host(host) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (Block == nullptr && std::chrono::steady_clock::now() < deadline) {
-      Map();
-      if (Block == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PollUntil(
+        [this] {
+          Map();
+          return Block != nullptr;
+        },
+        timeout, std::chrono::milliseconds(5));
   }
   ~HostWatcher() {
     if (Block != nullptr) munmap(Block, sizeof(MachineBlock));
@@ -38,8 +39,7 @@ class HostWatcher {
   // Some program of the machine waits for input, has seen every event and left no key waiting.
   bool WaitsForInput() const {
     const KeyboardState& keyboard = Block->Keyboard;
-    return keyboard.Head == keyboard.Tail && Block->InputWaiters.load() > 0 &&
-           Block->InputWaitSeen.load() == Block->InputGeneration.load();
+    return DoneWithInput(*Block, keyboard.Head == keyboard.Tail);
   }
   uint32_t InputGeneration() const { return Block->InputGeneration.load(); }
 
@@ -64,12 +64,7 @@ class HostWatcher {
   }
 
   static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
+    return PollUntil(condition, timeout, std::chrono::microseconds(500));
   }
 
  private:

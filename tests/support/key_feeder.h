@@ -4,12 +4,12 @@
 // later.
 #pragma once
 
-#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/bios/keyboard_bios.h"
 #include "platform/machine/machine.h"
+#include "tests/support/input_wait.h"
 
 class KeyFeeder {
  public:
@@ -23,24 +23,8 @@ class KeyFeeder {
     InputLockGuard lock;  // the module's thread reads and writes the buffer under the same lock
     return Machine().Keyboard.Head == Machine().Keyboard.Tail;
   }
-  template <typename Condition>
-  static bool WaitUntil(Condition condition) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-  }
-  // As the rig waits: the module is blocked in the input wait with the buffer empty, after it had
-  // seen the last input event.
-  static bool WaitForInputWait() {
-    return WaitUntil([] {
-      const MachineBlock& machine = Machine();
-      return KeyboardEmpty() && machine.InputWaiters.load() > 0 &&
-             machine.InputWaitSeen.load() == machine.InputGeneration.load();
-    });
-  }
+  // As the rig waits, before each key.
+  static bool WaitForInputWait() { return PollUntil([] { return DoneWithInput(Machine(), KeyboardEmpty()); }); }
   void Feed() {
     for (uint16_t key : Keys) {
       if (!WaitForInputWait()) return;

@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "content/animation_streams.h"
+#include "tests/support/animation_stream_lines.h"
 #include "tools/stream/stream_catalogue.h"
 #include "tools/stream/stream_playback.h"
 #include "tools/stream/stream_syntax.h"
 
 namespace {
-
-std::vector<std::string> LinesOf(const AnimationStream& stream) {
-  std::vector<std::string> lines;
-  const uint8_t* line = stream.Lines;
-  for (int n = 0; n < stream.LineCount; ++n) {
-    lines.emplace_back(reinterpret_cast<const char*>(line + 1), *line);
-    line += *line + 1;
-  }
-  return lines;
-}
 
 const std::map<std::string, const AnimationStream*>& Streams() {
   static const std::map<std::string, const AnimationStream*> streams = {
@@ -49,7 +40,7 @@ TEST(AnimationStreams, KeepTheirCatalogueRows) {
   for (const CatalogueEntry& entry : catalogue.Entries) {
     SCOPED_TRACE(entry.Name);
     ASSERT_EQ(Streams().count(entry.Name), 1u);
-    std::vector<std::string> lines = LinesOf(*Streams().at(entry.Name));
+    std::vector<std::string> lines = AnimationStreamLines(*Streams().at(entry.Name));
     EXPECT_TRUE(CheckStreamFormat(lines).Errors.empty());
     StreamStatistics s = AnalyseStream(lines);
     EXPECT_TRUE(CatalogueFactFaults(entry, s).empty());
@@ -72,18 +63,18 @@ TEST(AnimationStreams, KeepTheirCatalogueRows) {
 
 TEST(AnimationStreams, KeepTheNotesOfTheirPieces) {
   // Backwards Rain never scrolls and ends with the cursor on row 5.
-  StreamStatistics rain = AnalyseStream(LinesOf(Vuno9Anim1));
+  StreamStatistics rain = AnalyseStream(AnimationStreamLines(Vuno9Anim1));
   EXPECT_EQ(rain.RowsScrolled, 0u);
   EXPECT_EQ(rain.EndRow, 5);
 
   // Arrowhead draws the two triangles, once each.
   std::string arrowhead;
-  for (const std::string& line : LinesOf(Vuno10Anim1)) arrowhead += line;
+  for (const std::string& line : AnimationStreamLines(Vuno10Anim1)) arrowhead += line;
   EXPECT_EQ(std::count(arrowhead.begin(), arrowhead.end(), '\x10'), 1);
   EXPECT_EQ(std::count(arrowhead.begin(), arrowhead.end(), '\x11'), 1);
 
   // The Lighthouse begins with eight lines of 250 to 255 bytes, two of them of 255.
-  std::vector<std::string> lighthouse = LinesOf(Vuno10Anim2);
+  std::vector<std::string> lighthouse = AnimationStreamLines(Vuno10Anim2);
   ASSERT_GE(lighthouse.size(), 8u);
   int longest = 0;
   for (int n = 0; n < 8; ++n) {
@@ -93,7 +84,7 @@ TEST(AnimationStreams, KeepTheNotesOfTheirPieces) {
   EXPECT_EQ(longest, 2);
 
   // Two Winters has a line that ends inside "\e[34", and the next goes back up and right.
-  std::vector<std::string> winters = LinesOf(Vuno10Anim3);
+  std::vector<std::string> winters = AnimationStreamLines(Vuno10Anim3);
   int cut = 0;
   for (size_t n = 0; n + 1 < winters.size(); ++n) {
     const std::string& line = winters[n];
@@ -109,7 +100,7 @@ TEST(AnimationStreams, KeepTheNotesOfTheirPieces) {
 
   // The pauses: whole lines of 24 saves and a move up, 75 bytes each.
   for (const AnimationStream* stream : {&Vuno6Anim1, &Vuno10Anim3}) {
-    std::vector<std::string> lines = LinesOf(*stream);
+    std::vector<std::string> lines = AnimationStreamLines(*stream);
     StreamStatistics s = AnalyseStream(lines);
     ASSERT_EQ(s.Pauses.size(), 1u);
     for (size_t n = s.Pauses[0].FirstLine; n < s.Pauses[0].LastLine - 1; ++n) EXPECT_EQ(lines[n].size(), 75u);

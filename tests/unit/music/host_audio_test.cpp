@@ -17,6 +17,7 @@
 #include "platform/music/music_host.h"
 #include "tests/support/audio_analysis.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
@@ -26,26 +27,6 @@ namespace {
 
 using namespace audio_analysis;
 using Clock = std::chrono::steady_clock;
-
-// Sets an environment variable for the test's time.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : Name(name) {
-    if (const char* old = std::getenv(name)) Old = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnvironment() {
-    if (Old) {
-      setenv(Name, Old->c_str(), 1);
-    } else {
-      unsetenv(Name);
-    }
-  }
-
- private:
-  const char* Name;
-  std::optional<std::string> Old;
-};
 
 void WriteSong() {
   std::vector<uint8_t> song = module_fixture::TestSong();

@@ -9,6 +9,7 @@
 #include "platform/bios/mouse_driver.h"
 #include "platform/console/console.h"
 #include "platform/keyinput/keyinput.h"
+#include "tests/support/input_wait.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -23,7 +24,8 @@ class KeyInput : public ::testing::Test {
   static KeyCode ReadWhile(const std::function<void()>& hand) {
     KeyCode code = 0;
     std::thread reader([&] { code = ReadKeyOrMouse(); });
-    while (Machine().InputWaiters.load() == 0) std::this_thread::yield();
+    // Polled with a limit: a reader that never comes to wait fails the check instead of hanging.
+    PollUntil([] { return Machine().InputWaiters.load() > 0; });
     hand();
     reader.join();
     return code;

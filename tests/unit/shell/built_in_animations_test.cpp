@@ -18,6 +18,7 @@
 #include "platform/overlay/overlay_format.h"
 #include "platform/runtime/runtime.h"
 #include "shell/built_in_animations.h"
+#include "tests/support/animation_stream_lines.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -26,19 +27,9 @@ namespace {
 constexpr uint32_t Speed = HighestAnsiBytesPerSecond;
 constexpr uint64_t NanosPerByte = 1000000000u / Speed;
 
-std::vector<std::string_view> LinesOf(const AnimationStream& stream) {
-  std::vector<std::string_view> lines;
-  const uint8_t* line = stream.Lines;
-  for (int n = 0; n < stream.LineCount; ++n) {
-    lines.emplace_back(reinterpret_cast<const char*>(line + 1), *line);
-    line += *line + 1;
-  }
-  return lines;
-}
-
 uint64_t BytesWritten(const AnimationStream& stream) {
   uint64_t bytes = 0;
-  for (std::string_view line : LinesOf(stream)) bytes += line.size() + 2;  // and its CR LF
+  for (std::string_view line : AnimationStreamLines(stream)) bytes += line.size() + 2;  // and its CR LF
   return bytes;
 }
 
@@ -103,7 +94,7 @@ TEST_F(BuiltInAnimations, CsFirstCharactersLandWhereTheCursorWasSaved) {
   TextFile console;
   Assign(console, "CON");
   Rewrite(console);
-  EmitStreamLine(console, LinesOf(BuiltInStreamC).front());
+  EmitStreamLine(console, AnimationStreamLines(BuiltInStreamC).front());
   Close(console);
   ASSERT_EQ(IOResult(), 0);
   EXPECT_EQ(TestMachine::RowText(7).substr(32, 8), "~ dong ~");
@@ -117,7 +108,7 @@ TEST_F(BuiltInAnimations, AKeepsEveryCellItDoesNotDrawOver) {
   TextFile console;
   Assign(console, "CON");
   Rewrite(console);
-  for (std::string_view line : LinesOf(BuiltInStreamA)) EmitStreamLine(console, line);
+  for (std::string_view line : AnimationStreamLines(BuiltInStreamA)) EmitStreamLine(console, line);
   Close(console);
   ASSERT_EQ(IOResult(), 0);
   int kept = 0, drawn = 0;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "platform/keyinput/keyinput.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/machine.h"
-#include "platform/music/module_format.h"
 #include "platform/music/music.h"
 #include "platform/ports/pc_hardware.h"
 #include "platform/windows/windows.h"
@@ -25,6 +23,7 @@
 #include "shell/sound_question.h"
 #include "tests/support/fake_card.h"
 #include "tests/support/key_feeder.h"
+#include "tests/support/module_fixture.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
@@ -36,11 +35,10 @@ constexpr uint16_t Key(char c) { return static_cast<uint16_t>(static_cast<uint8_
 
 // A module the kit takes: one pattern, one short instrument.
 void WriteSongFile(const std::string& name) {
-  std::vector<uint8_t> bytes(ModuleHeaderSize + ModulePatternSize + 16, 0);
-  bytes[20 + 23] = 8;  // the first instrument's length in words
-  bytes[950] = 1;      // song length
-  std::memcpy(bytes.data() + ModuleTagOffset, "M.K.", 4);
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  module_fixture::Instrument instrument;
+  instrument.Data.assign(16, 0);
+  std::vector<uint8_t> bytes = module_fixture::ModuleBuilder().WithInstrument(1, instrument).Bytes();
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The status of a start that never happens here: it stays when the music is not started again.

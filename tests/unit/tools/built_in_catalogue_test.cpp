@@ -2,14 +2,13 @@
 // stream that goes on after another is played after it, and each fact that does not hold is
 // named.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
 #include "tools/stream/built_in_catalogue.h"
 
 namespace {
@@ -44,10 +43,10 @@ const std::string GoodFacts =
     "Y ends 0m\n";
 
 std::vector<std::string> Faults(const std::string& facts, const std::string& name) {
-  std::string path = testing::TempDir() + "built-in-catalogue-" + std::to_string(getpid()) + ".txt";
+  ScratchDirectory scratch("built-in-catalogue", false);
+  std::string path = (scratch.Folder() / "catalogue.txt").string();
   std::ofstream(path) << facts;
   BuiltInCatalogue catalogue = ReadBuiltInCatalogue(path);
-  std::remove(path.c_str());
   EXPECT_TRUE(catalogue.Errors.empty());
   return CheckBuiltInStream(catalogue, name, Streams);
 }

@@ -2,7 +2,6 @@
 // device's interpreter, in the pieces the run-time writes, and the exact forms of its pauses
 // and joints.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
 #include "tools/stream/stream_playback.h"
 #include "tools/stream/stream_source.h"
 #include "tools/stream/stream_syntax.h"
@@ -371,8 +371,8 @@ TEST(StreamArt, DrawnOverTheScreenItPlacesTheCursorAndKeepsTheRest) {
 // stream come in after a line that puts the cursor, the colours and the saved position where
 // that stream has them.
 TEST(StreamArt, AStreamGoesOnAfterAnotherAndTakesLinesOfAThird) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vmq-after-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  ScratchDirectory scratch("after", false);
+  const std::filesystem::path& folder = scratch.Folder();
   auto write = [&](const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; };
   ArtPicture tall = BusyPicture(30, 9);
   ComposedStream source = Compose("stream S\nclear yes\nend 0m\npicture p p.art\nscroll p\n", {{"p", tall}});
@@ -383,7 +383,6 @@ TEST(StreamArt, AStreamGoesOnAfterAnotherAndTakesLinesOfAThird) {
   std::vector<std::string> inputs;
   ComposedStream a = ComposeRecipeFile((folder / "a.recipe").string());
   ComposedStream b = ComposeRecipeFile((folder / "b.recipe").string(), &inputs);
-  std::filesystem::remove_all(folder);
   ASSERT_TRUE(a.Errors.empty() && b.Errors.empty()) << (b.Errors.empty() ? "" : b.Errors.front());
   EXPECT_EQ(b.Lines.front().rfind("\x1b[u", 0), 0u) << "the restore that A's last line was saved for";
   size_t copied = source.Lines.size() - 7;
