@@ -105,7 +105,7 @@ class PtyProgram {
         usleep(2000);
       }
       int status = 0;
-      if (waitpid(Child, &status, WNOHANG) == Child)
+      if (Child > 0 && waitpid(Child, &status, WNOHANG) == Child)  // never any child of the tests'
         ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     if (reading) Drain();
