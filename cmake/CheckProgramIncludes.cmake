@@ -11,6 +11,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(program_folders common shell review anim content)
 
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerDependencies.cmake)
+
 function(dependencies_of file result)
   set(flags ${STANDARD})
   foreach(directory IN LISTS INCLUDES)
@@ -19,15 +21,7 @@ function(dependencies_of file result)
   foreach(definition IN LISTS DEFINITIONS)
     list(APPEND flags "-D${definition}")
   endforeach()
-  execute_process(COMMAND ${COMPILER} ${flags} -x c++ -M -MG ${file}
-    OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "The dependencies of ${file} cannot be listed:\n${errors}")
-  endif()
-  string(REGEX REPLACE "^[^:]*:" "" output "${output}")
-  string(REPLACE "\\\n" " " output "${output}")
-  string(REGEX REPLACE "[ \t\r\n]+" ";" output "${output}")
-  list(FILTER output EXCLUDE REGEX "^$")
+  vmq_compiler_dependencies(${COMPILER} "${flags}" ${file} "The dependencies of ${file}" output)
   set(${result} ${output} PARENT_SCOPE)
 endfunction()
 

@@ -1,23 +1,18 @@
 cmake_minimum_required(VERSION 3.25)
 # The system headers that the parts of the standard library allowed in program code reach, as the
 # compiler lists them: run by cmake -P with COMPILER, STANDARD, ALLOWED_SYSTEM and OUTPUT.
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerDependencies.cmake)
+
 set(source "${OUTPUT}.cpp")
 set(text "")
 foreach(name IN LISTS ALLOWED_SYSTEM)
   string(APPEND text "#include <${name}>\n")
 endforeach()
 file(WRITE ${source} "${text}")
-execute_process(COMMAND ${COMPILER} ${STANDARD} -M ${source}
-  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "The standard library's headers cannot be listed:\n${errors}")
-endif()
-string(REGEX REPLACE "^[^:]*:" "" output "${output}")
-string(REPLACE "\\\n" " " output "${output}")
-string(REGEX REPLACE "[ \t\r\n]+" ";" output "${output}")
+vmq_compiler_dependencies(${COMPILER} "${STANDARD}" ${source} "The standard library's headers" output)
 set(paths "")
 foreach(path IN LISTS output)
-  if(path STREQUAL "" OR path STREQUAL source)
+  if(path STREQUAL source)
     continue()
   endif()
   cmake_path(NORMAL_PATH path)

@@ -4,6 +4,7 @@
 # threads, audio or the module player.
 
 set(VMQ_PROGRAM_INCLUDE_CHECK ${CMAKE_SOURCE_DIR}/cmake/CheckProgramIncludes.cmake)
+set(VMQ_COMPILER_DEPENDENCIES ${CMAKE_SOURCE_DIR}/cmake/CompilerDependencies.cmake)
 # The parts of the standard library that program code may include.
 set(VMQ_PROGRAM_SYSTEM_HEADERS
   algorithm array atomic bit cctype cmath compare cstddef cstdint cstdio cstdlib cstring
@@ -32,7 +33,7 @@ add_custom_command(OUTPUT ${VMQ_PROGRAM_INCLUDE_BASELINE}
   COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DSTANDARD=${CMAKE_CXX20_STANDARD_COMPILE_OPTION}
           "-DALLOWED_SYSTEM=${VMQ_PROGRAM_SYSTEM_HEADERS}" -DOUTPUT=${VMQ_PROGRAM_INCLUDE_BASELINE}
           -P ${CMAKE_SOURCE_DIR}/cmake/ProgramIncludeBaseline.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/ProgramIncludeBaseline.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/ProgramIncludeBaseline.cmake ${VMQ_COMPILER_DEPENDENCIES}
   COMMENT "Listing what the standard library's allowed headers include"
   VERBATIM)
 add_custom_target(vmq_program_include_baseline DEPENDS ${VMQ_PROGRAM_INCLUDE_BASELINE})
@@ -66,7 +67,7 @@ function(vmq_check_program_includes target)
             -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
             "-DGUEST_HEADERS=${VMQ_GUEST_HEADERS}" "-DALLOWED_SYSTEM=${VMQ_PROGRAM_SYSTEM_HEADERS}"
             -DBASELINE=${VMQ_PROGRAM_INCLUDE_BASELINE} -DSTAMP=${stamp} -P ${VMQ_PROGRAM_INCLUDE_CHECK}
-    DEPENDS ${target} ${files} ${VMQ_PROGRAM_INCLUDE_CHECK} ${VMQ_PROGRAM_INCLUDE_BASELINE}
+    DEPENDS ${target} ${files} ${VMQ_PROGRAM_INCLUDE_CHECK} ${VMQ_COMPILER_DEPENDENCIES} ${VMQ_PROGRAM_INCLUDE_BASELINE}
     COMMENT "Checking that ${target} reaches the PC through its guest headers only"
     VERBATIM)
   add_custom_target(${target}_includes ALL DEPENDS ${stamp})

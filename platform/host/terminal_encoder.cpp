@@ -136,19 +136,24 @@ struct TerminalFrameEncoder::Impl {
     }
   }
 
-  // Only the colour that differs from the pen is sent.
-  static void SetPen(TerminalFrameEncoder& encoder, std::string& out, const ScreenCellImage& cell) {
-    bool foreground = !encoder.PenKnown || !SameColour(encoder, encoder.PenForeground, cell.Foreground);
-    bool background = !encoder.PenKnown || !SameColour(encoder, encoder.PenBackground, cell.Background);
+  // Only the colour that differs from the pen is sent; the pen is then the cell's.
+  static void ChangePen(const TerminalFrameEncoder& encoder, std::string& out, const ScreenCellImage& cell,
+                        bool& penKnown, RgbColour& penForeground, RgbColour& penBackground) {
+    bool foreground = !penKnown || !SameColour(encoder, penForeground, cell.Foreground);
+    bool background = !penKnown || !SameColour(encoder, penBackground, cell.Background);
     if (!foreground && !background) return;
     out += Csi;
     if (foreground) AppendColour(encoder, out, 38, cell.Foreground);
     if (foreground && background) out += ';';
     if (background) AppendColour(encoder, out, 48, cell.Background);
     out += 'm';
-    encoder.PenForeground = cell.Foreground;
-    encoder.PenBackground = cell.Background;
-    encoder.PenKnown = true;
+    penForeground = cell.Foreground;
+    penBackground = cell.Background;
+    penKnown = true;
+  }
+
+  static void SetPen(TerminalFrameEncoder& encoder, std::string& out, const ScreenCellImage& cell) {
+    ChangePen(encoder, out, cell, encoder.PenKnown, encoder.PenForeground, encoder.PenBackground);
   }
 
   static int OriginColumn(const TerminalFrameEncoder& encoder) { return (encoder.TerminalColumns - ScreenColumns) / 2; }
@@ -389,18 +394,7 @@ std::string TerminalFrameEncoder::EncodeLastingPicture(const ScreenImage& image)
         out += ' ';
         continue;
       }
-      bool newForeground = !penKnown || !Impl::SameColour(*this, foreground, cell.Foreground);
-      bool newBackground = !penKnown || !Impl::SameColour(*this, background, cell.Background);
-      if (newForeground || newBackground) {
-        out += Csi;
-        if (newForeground) Impl::AppendColour(*this, out, 38, cell.Foreground);
-        if (newForeground && newBackground) out += ';';
-        if (newBackground) Impl::AppendColour(*this, out, 48, cell.Background);
-        out += 'm';
-        foreground = cell.Foreground;
-        background = cell.Background;
-        penKnown = true;
-      }
+      Impl::ChangePen(*this, out, cell, penKnown, foreground, background);
       out += Glyphs()[cell.Character];
     }
     // The colours end before the line does: a new line takes the pen's background on many terminals.

@@ -21,19 +21,17 @@ constexpr KeyCode MouseLeftButtonCode = 133;
 
 constexpr int ButtonSettleMilliseconds = 200;
 
-// Throws away the presses of a button that the driver has counted so far.
-void DrainPresses(int button) {
-  int x = 0;
-  int y = 0;
-  while (MousePressCount(button, x, y) != 0) {
-  }
-}
-
 // True when the driver counted a press of the button since it was last asked.
 bool NewPress(int button) {
   int x = 0;
   int y = 0;
   return MousePressCount(button, x, y) != 0;
+}
+
+// Throws away the presses of a button that the driver has counted so far.
+void DrainPresses(int button) {
+  while (NewPress(button)) {
+  }
 }
 
 // One look at the mouse: a code, or 0 for nothing.
