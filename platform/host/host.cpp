@@ -103,16 +103,11 @@ void ReleaseFrontEnd() {
 void LeaveLastFrameOnScreen() {
   auto frame = std::make_unique<DisplayState>();
   uint32_t sequence = 0;
-  // A frame is torn only while a guest writes it; at the end nobody does for long.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (ReadPublishedFrame(*frame, sequence)) {
-      auto image = std::make_unique<ScreenImage>();
-      ResolveScreen(*frame, false, *image);
-      TheFrontEnd->LeaveOnScreen(*image);
-      return;
-    }
-    std::this_thread::yield();
-  }
+  // The read retries a torn frame itself; at the end nobody writes one for long.
+  if (!ReadPublishedFrame(*frame, sequence)) return;
+  auto image = std::make_unique<ScreenImage>();
+  ResolveScreen(*frame, false, *image);
+  TheFrontEnd->LeaveOnScreen(*image);
 }
 
 }  // namespace
