@@ -387,7 +387,7 @@ class FactChecker {
     std::string end = Fact.Values.empty() ? "" : Fact.Values[0];
     std::string wanted = end == "save" ? "\x1b[s" : end == "0m" ? StreamClosing : "";
     if (wanted.empty()) return Bad("ends is save or 0m");
-    if (last.size() < wanted.size() || last.compare(last.size() - wanted.size(), wanted.size(), wanted) != 0)
+    if (!last.ends_with(wanted))
       Fault("the last line does not end with \"" + QuoteStreamBytes(wanted) + "\"");
   }
 

@@ -435,7 +435,7 @@ void StreamWriter::CopyLines(const std::vector<std::string>& lines, const Stream
     Append(Save);
   }
   int foreground = target.Foreground + (target.Bright ? 8 : 0);
-  bool resetFirst = !lines.empty() && lines.front().rfind(StreamClosing, 0) == 0;
+  bool resetFirst = !lines.empty() && lines.front().starts_with(StreamClosing);
   if (!resetFirst && (!ColoursKnown || state.Foreground != target.Foreground || state.Background != target.Background ||
       state.Bright != target.Bright))
     Append(ColourChange(state, CellForm{'x', foreground, target.Background}, ColoursKnown, ParameterLimit));
