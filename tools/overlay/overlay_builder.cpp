@@ -59,11 +59,8 @@ std::string StepFileFault(const std::string& argument, const std::string& path) 
   return "";
 }
 
+// The step's file, which StepFileFault has found to be a file: not a folder or a FIFO.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  // Only a file: a folder (a step without a file names the manifest's own) opens, then fails
-  // to read, and a FIFO would block.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   if (!file || !(text << file.rdbuf())) return false;

@@ -74,11 +74,24 @@ bool RenderScreen(const DisplayState& display, ScreenPixels& pixels, std::string
   return true;
 }
 
-bool WriteScreenPng(const std::string& path, const DisplayState& display, std::string& error,
-                    const ScreenPngOptions& options) {
-  ScreenPixels pixels;
-  if (!RenderScreen(display, pixels, error, options)) return false;
+namespace {
 
+// libpng reports its failures by a long jump back into this function: nothing in it has a
+// destructor, and the rows are made before it.
+bool WritePngRows(FILE* file, png_structp png, png_infop info, const ScreenPixels& pixels, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.Width), static_cast<png_uint_32>(pixels.Height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool WritePixelsPng(const std::string& path, const ScreenPixels& pixels, std::string& error) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     error = path + ": cannot be written";
@@ -93,25 +106,24 @@ bool WriteScreenPng(const std::string& path, const DisplayState& display, std::s
     return false;
   }
   std::vector<png_bytep> rows(static_cast<size_t>(pixels.Height));
-  for (int y = 0; y < pixels.Height; ++y) rows[y] = &pixels.Rgb[static_cast<size_t>(y) * pixels.Width * 3];
-  // libpng reports its failures by a long jump back here; nothing with a destructor is made
-  // between the setjmp and the writes.
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  for (int y = 0; y < pixels.Height; ++y)
+    rows[y] = const_cast<png_bytep>(&pixels.Rgb[static_cast<size_t>(y) * pixels.Width * 3]);
+  bool written = WritePngRows(file, png, info, pixels, rows.data());
+  png_destroy_write_struct(&png, &info);
+  if (!written) {
     std::fclose(file);
     error = path + ": the PNG could not be written";
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.Width), static_cast<png_uint_32>(pixels.Height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) {
     error = path + ": cannot be written";
     return false;
   }
   return true;
+}
+
+bool WriteScreenPng(const std::string& path, const DisplayState& display, std::string& error,
+                    const ScreenPngOptions& options) {
+  ScreenPixels pixels;
+  return RenderScreen(display, pixels, error, options) && WritePixelsPng(path, pixels, error);
 }

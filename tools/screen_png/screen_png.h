@@ -26,6 +26,8 @@ bool RenderScreen(const DisplayState& display, ScreenPixels& pixels, std::string
                   const ScreenPngOptions& options = {});
 bool WriteScreenPng(const std::string& path, const DisplayState& display, std::string& error,
                     const ScreenPngOptions& options = {});
+// Any picture of RGB pixels as a PNG file, for the tools that draw pictures of other things.
+bool WritePixelsPng(const std::string& path, const ScreenPixels& pixels, std::string& error);
 
 // A display in the state of a fresh video mode 3 (blank, default palette), for tools that draw
 // a screen of their own.

@@ -1,13 +1,14 @@
 #include "tools/song/song_render.h"
 
-#include <png.h>
 #include <xmp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <numbers>
+#include <utility>
+
+#include "tools/screen_png/screen_png.h"
 
 bool RenderModule(std::span<const uint8_t> module, int rate, double maxSeconds, unsigned muted,
                   ModuleRendering& rendering, std::string& error) {
@@ -145,30 +146,6 @@ void DrawSpectrogram(Picture& picture, int top, const ModuleRendering& rendering
   }
 }
 
-bool WritePng(const std::string& path, const Picture& picture, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": the PNG could not be written";
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, picture.Width, picture.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.Height; ++y)
-    png_write_row(png, const_cast<png_bytep>(picture.Rgb.data() + 3 * static_cast<size_t>(y) * picture.Width));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
 
 }  // namespace
 
@@ -216,5 +193,6 @@ bool WriteRenderingPng(const std::string& path, const ModuleRendering& mix,
   DrawSpectrogram(picture, cardTop, mix, first, hop, [](int16_t s) { return double(s); });
   // The PC speaker: the same sound in 64 levels.
   DrawSpectrogram(picture, speakerTop, mix, first, hop, [](int16_t s) { return std::floor((s + 32768) / 1024.0) * 1024.0 - 32768 + 512; });
-  return WritePng(path, picture, error);
+  ScreenPixels pixels{picture.Width, picture.Height, std::move(picture.Rgb)};
+  return WritePixelsPng(path, pixels, error);
 }

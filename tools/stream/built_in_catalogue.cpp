@@ -136,7 +136,9 @@ Analysis Analyse(const std::vector<std::string>& lines, StreamScreen& screen) {
 }
 
 bool Number(const std::string& text, size_t& value) {
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+  // Not ::isdigit, which is undefined for the bytes above 7Fh a char holds as negative.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), digit)) return false;
   value = std::stoul(text);
   return true;
 }
@@ -387,7 +389,7 @@ class FactChecker {
     std::string end = Fact.Values.empty() ? "" : Fact.Values[0];
     std::string wanted = end == "save" ? "\x1b[s" : end == "0m" ? StreamClosing : "";
     if (wanted.empty()) return Bad("ends is save or 0m");
-    if (last.size() < wanted.size() || last.compare(last.size() - wanted.size(), wanted.size(), wanted) != 0)
+    if (!last.ends_with(wanted))
       Fault("the last line does not end with \"" + QuoteStreamBytes(wanted) + "\"");
   }
 

@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
     if (!catalogue.Errors.empty()) return 1;
   }
 
+  // Each stream is read once: the built-in facts compare a stream with the others given.
+  std::vector<StreamSource> sources;
+  for (const std::string& input : inputs) sources.push_back(ReadStreamFile(input));
+
   BuiltInCatalogue builtIns;
   std::map<std::string, std::vector<std::string>> streams;
   std::set<std::string> named;
@@ -106,8 +110,7 @@ int main(int argc, char** argv) {
     builtIns = ReadBuiltInCatalogue(builtInsPath);
     for (const std::string& error : builtIns.Errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!builtIns.Errors.empty()) return 1;
-    for (const std::string& input : inputs) {
-      StreamSource source = ReadStreamFile(input);
+    for (const StreamSource& source : sources) {
       streams[source.Name] = source.Lines;
       for (const std::string& name : builtIns.Named(source.Name)) named.insert(name);
     }
@@ -116,8 +119,9 @@ int main(int argc, char** argv) {
   int failures = 0;
   bool setFailed = false;
   std::vector<NamedStatistics> set;
-  for (const std::string& input : inputs) {
-    StreamSource source = ReadStreamFile(input);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    const std::string& input = inputs[k];
+    const StreamSource& source = sources[k];
     std::vector<std::string> errors, notes;
     for (const StreamProblem& problem : source.Errors) errors.push_back(FormatStreamProblem(input, problem));
     StreamFormatCheck format = CheckStreamFormat(source.Lines);

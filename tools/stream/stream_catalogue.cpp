@@ -190,11 +190,6 @@ std::string Repeat(const std::string& piece, size_t times) {
   return text;
 }
 
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 Catalogue ParseCatalogue(const std::string& text, const std::string& path) { return CatalogueParser(path).Parse(text); }
@@ -277,8 +272,8 @@ std::vector<std::string> CataloguePieceDifferences(const Catalogue& catalogue, c
                         run.FirstSaves == pause.FirstSaves && run.LastSaves == pause.LastSaves &&
                         run.WholeLines == pause.LastWholeLine - pause.FirstWholeLine + 1);
     found = found && pause.LastLine <= lines.size() &&
-            EndsWith(lines[pause.FirstLine - 1], Repeat(save, pause.FirstSaves) + up) &&
-            StartsWith(lines[pause.LastLine - 1], Repeat(save, pause.LastSaves));
+            lines[pause.FirstLine - 1].ends_with(Repeat(save, pause.FirstSaves) + up) &&
+            lines[pause.LastLine - 1].starts_with(Repeat(save, pause.LastSaves));
     if (!found) {
       std::string actual = "none";
       if (!statistics.Pauses.empty()) {

@@ -33,12 +33,6 @@ void StreamScreen::Play(const uint8_t* bytes, size_t count) { InterpretAnsi(TheS
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
 // Whether a cell drawn again shows something else: a blank shows only its background, a full
 // block only its text colour.
 bool ShowsOtherwise(VideoCell before, VideoCell after) {
@@ -165,10 +159,10 @@ StreamStatistics AnalyseStream(const std::vector<std::string>& lines) {
     if (line.size() == StreamLineLimit) count(n + 1, StreamMeasure::FullLines);
     if (n + 1 < lines.size()) {
       const std::string& next = lines[n + 1];
-      if (EndsWith(line, "\x1b[s") && StartsWith(next, "\x1b[u")) {
+      if (line.ends_with("\x1b[s") && next.starts_with("\x1b[u")) {
         ++statistics.SaveRestoreJoints;
         count(n + 1, StreamMeasure::SaveRestoreJoints);
-      } else if (EndsWith(line, "\x1b[A") || StartsWith(next, "\x1b[A")) {
+      } else if (line.ends_with("\x1b[A") || next.starts_with("\x1b[A")) {
         ++statistics.MoveUpJoints;
         count(n + 1, StreamMeasure::MoveUpJoints);
       } else {
@@ -178,11 +172,11 @@ StreamStatistics AnalyseStream(const std::vector<std::string>& lines) {
     }
   }
   if (!lines.empty()) {
-    statistics.OwnClear = StartsWith(lines.front(), StreamOpening);
+    statistics.OwnClear = lines.front().starts_with(StreamOpening);
     const std::string& last = lines.back();
-    if (EndsWith(last, StreamClosingWithReturn)) {
+    if (last.ends_with(StreamClosingWithReturn)) {
       statistics.LastLineEnd = StreamClosingWithReturn;
-    } else if (EndsWith(last, StreamClosing)) {
+    } else if (last.ends_with(StreamClosing)) {
       statistics.LastLineEnd = StreamClosing;
     } else {
       statistics.LastLineEnd = last.substr(last.size() - std::min<size_t>(last.size(), 12));

@@ -34,22 +34,16 @@ TypedAnsFile TypedBytesOfAnsFile(const std::string& file) {
   return typed;
 }
 
-ScrollbackScreen::ScrollbackScreen() {
-  for (VideoCell& cell : CellMemory) cell = VideoCell{' ', 0x07};
-  TheScreen.Cells = CellMemory;
-  ResetConsoleDeviceState(TheState);
-}
-
 void ScrollbackScreen::Play(const uint8_t* bytes, size_t count) {
   // A byte at a time: one byte scrolls the screen once at most, and only from the bottom row,
   // so the top row is kept there until it is known whether it stays.
   VideoCell top[ScreenColumns];
   for (size_t at = 0; at < count; ++at) {
-    bool mayScroll = TheScreen.Row == ScreenTextRows - 1;
-    if (mayScroll) std::memcpy(top, CellMemory, sizeof top);
-    uint64_t before = TheScreen.RowsScrolled;
-    InterpretAnsi(TheScreen, TheState, bytes + at, 1);
-    if (mayScroll && TheScreen.RowsScrolled != before) Scrolled.insert(Scrolled.end(), top, top + ScreenColumns);
+    bool mayScroll = Shown.Screen().Row == ScreenTextRows - 1;
+    if (mayScroll) std::memcpy(top, Shown.Cells(), sizeof top);
+    uint64_t before = Shown.Screen().RowsScrolled;
+    Shown.Play(bytes + at, 1);
+    if (mayScroll && Shown.Screen().RowsScrolled != before) Scrolled.insert(Scrolled.end(), top, top + ScreenColumns);
   }
 }
 

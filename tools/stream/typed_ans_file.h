@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi/ansi_interpreter.h"
+#include "tools/stream/stream_playback.h"
 
 // The bytes TYPE would write: the file cut at its first ^Z (1Ah, the DOS end of a text file). A
 // SAUCE record at the file's end (the 128-byte "SAUCE" trailer and its "COMNT" block) is left
@@ -23,16 +23,13 @@ TypedAnsFile TypedBytesOfAnsFile(const std::string& file);
 // keeps every row that scrolls off its top.
 class ScrollbackScreen {
  public:
-  ScrollbackScreen();
   void Play(const uint8_t* bytes, size_t count);
-  const VideoCell* Cells() const { return CellMemory; }
-  const AnsiScreen& Screen() const { return TheScreen; }
+  const VideoCell* Cells() const { return Shown.Cells(); }
+  const AnsiScreen& Screen() const { return Shown.Screen(); }
   const std::vector<VideoCell>& ScrolledOff() const { return Scrolled; }  // whole rows, oldest first
 
  private:
-  VideoCell CellMemory[ScreenCells];
-  AnsiScreen TheScreen;
-  ConsoleDeviceState TheState{};
+  StreamScreen Shown;
   std::vector<VideoCell> Scrolled;
 };
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
 #include "tools/stream/stream_catalogue.h"
 #include "tools/stream/stream_playback.h"
 #include "tools/stream/stream_source.h"
@@ -156,14 +157,8 @@ int main(int argc, char** argv) {
   }
   if (!outputPath.empty()) {
     std::string old;
-    if (!ReadWhole(outputPath, old) || old != bytes) {
-      std::ofstream file(outputPath, std::ios::binary);
-      file << bytes;
-      if (!file) {
-        std::fprintf(stderr, "%s: cannot be written\n", outputPath.c_str());
-        return 1;
-      }
-    }
+    // Whole or not at all: the output is a committed stream, which a failed write must not cut.
+    if ((!ReadWhole(outputPath, old) || old != bytes) && !WriteOutputFile(outputPath, bytes)) return 1;
   }
   if (!stampPath.empty()) std::ofstream(stampPath).put('\n');
   return 0;

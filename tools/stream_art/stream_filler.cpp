@@ -105,12 +105,11 @@ bool FillLines(std::vector<std::string>& lines, const std::vector<size_t>& width
                std::string& error) {
   // What may be lengthened in line n: all but the opening of the first line and the closing
   // of the last.
-  auto from = [&](size_t n) { return n == 0 && lines[0].rfind(StreamOpening, 0) == 0 ? StreamOpening.size() : 0; };
+  auto from = [&](size_t n) { return n == 0 && lines[0].starts_with(StreamOpening) ? StreamOpening.size() : 0; };
   auto to = [&](size_t n) {
     if (n + 1 != lines.size()) return lines[n].size();
     for (const std::string& closing : {StreamClosingWithReturn, StreamClosing})
-      if (lines[n].size() >= closing.size() && lines[n].compare(lines[n].size() - closing.size(), closing.size(), closing) == 0)
-        return lines[n].size() - closing.size();
+      if (lines[n].ends_with(closing)) return lines[n].size() - closing.size();
     return lines[n].size();
   };
   size_t left = fill.Bytes;

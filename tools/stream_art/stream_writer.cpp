@@ -264,9 +264,7 @@ void StreamWriter::MoveTo(int row, int column) {
 
 void StreamWriter::PlaceAt(int row, int column) {
   ResolvePending();
-  std::string move = AbsolutePosition(row, column);
-  if (!Fits(move.size())) Break(Joint);
-  Append(move);
+  AppendWhole(AbsolutePosition(row, column));
 }
 
 void StreamWriter::RowBreak() {
@@ -336,15 +334,12 @@ void StreamWriter::CutJoint(const std::string& fragment) {
 
 void StreamWriter::ReturnToColumnOne() {
   ResolvePending();
-  if (!Fits(StreamClosingWithReturn.size())) Break(Joint);
-  Append(StreamClosingWithReturn);
+  AppendWhole(StreamClosingWithReturn);
 }
 
 void StreamWriter::WriteColours(const std::vector<int>& parameters) {
   ResolvePending();
-  std::string sequence = SequenceOf(parameters);
-  if (!Fits(sequence.size())) Break(Joint);
-  Append(sequence);
+  AppendWhole(SequenceOf(parameters));
 }
 
 std::string StreamWriter::PaddedMove(int row, int column, const std::string& move, size_t after) const {
@@ -415,16 +410,12 @@ void StreamWriter::FollowOn() { Done.clear(); }
 
 void StreamWriter::RestoreCursor() {
   ResolvePending();
-  if (!Fits(Restore.size())) Break(Joint);
-  Append(Restore);
+  AppendWhole(Restore);
 }
 
 void StreamWriter::WriteAtCursor(const std::string& text) {
   ResolvePending();
-  for (char c : text) {
-    if (!Fits(1)) Break(Joint);
-    Append(std::string(1, c));
-  }
+  for (char c : text) AppendWhole(std::string(1, c));
 }
 
 void StreamWriter::CopyLines(const std::vector<std::string>& lines, const StreamScreen& after) {
@@ -444,7 +435,7 @@ void StreamWriter::CopyLines(const std::vector<std::string>& lines, const Stream
     Append(Save);
   }
   int foreground = target.Foreground + (target.Bright ? 8 : 0);
-  bool resetFirst = !lines.empty() && lines.front().rfind(StreamClosing, 0) == 0;
+  bool resetFirst = !lines.empty() && lines.front().starts_with(StreamClosing);
   if (!resetFirst && (!ColoursKnown || state.Foreground != target.Foreground || state.Background != target.Background ||
       state.Bright != target.Bright))
     Append(ColourChange(state, CellForm{'x', foreground, target.Background}, ColoursKnown, ParameterLimit));
@@ -474,6 +465,11 @@ void StreamWriter::NoteKnowledge(const std::string& bytes) {
     if (final == 'm' && bytes[at + 2] == '0') ColoursKnown = true;
     at = end;
   }
+}
+
+void StreamWriter::AppendWhole(const std::string& bytes) {
+  if (!Fits(bytes.size())) Break(Joint);
+  Append(bytes);
 }
 
 void StreamWriter::Append(const std::string& bytes) {

@@ -148,6 +148,8 @@ class StreamWriter {
 
  private:
   void Append(const std::string& bytes);
+  // Bytes that stand together in one line: after the line's joint when it has no room for them.
+  void AppendWhole(const std::string& bytes);
   void WriteLineEnd();
   void ResolvePending();
   bool Fits(size_t bytes) const;
