@@ -10,7 +10,7 @@
 
 #include "content/animation_streams.h"
 #include "platform/ansi/ansi_interpreter.h"
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 
 #ifdef VMQ_HAVE_LIBVTERM
 #include <vterm.h>

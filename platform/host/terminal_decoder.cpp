@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/bios/mouse_driver.h"
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 #include "platform/host/screen_image.h"
 #include "platform/host/terminal_encoder.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 
 std::vector<SourceLine> SplitLines(std::string_view text) {
   std::vector<SourceLine> lines;

@@ -30,7 +30,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 #include "tools/common/source_text.h"
 
 namespace {

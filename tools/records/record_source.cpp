@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 
 namespace {
 

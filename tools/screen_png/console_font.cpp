@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 
 namespace {
 

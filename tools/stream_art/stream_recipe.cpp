@@ -107,7 +107,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 #include "tools/stream/stream_playback.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/cp437.h"
+#include "platform/cp437/cp437.h"
 
 #include <gtest/gtest.h>
 
