@@ -6,10 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/overlay/overlay.h"
 #include "platform/overlay/overlay_check.h"
 #include "platform/overlay/overlay_format.h"
