@@ -34,10 +34,14 @@ void PlayAnimation(const AnimationStream& stream, StreamTarget target) {
     EmitLines(Output(), stream);
     return;
   }
-  Assign(ConsoleDeviceFile, "CON");
-  Rewrite(ConsoleDeviceFile);
+  WriteStreamToConsoleDevice(ConsoleDeviceFile, stream);
+}
+
+void WriteStreamToConsoleDevice(TextFile& file, const AnimationStream& stream) {
+  Assign(file, "CON");
+  Rewrite(file);
   TestIOResult();
-  EmitLines(ConsoleDeviceFile, stream);
-  Close(ConsoleDeviceFile);
+  EmitLines(file, stream);
+  Close(file);
   TestIOResult();
 }

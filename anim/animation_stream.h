@@ -26,3 +26,7 @@ void EmitStreamLine(TextFile& target, std::string_view line);
 
 // Every line in order; for the console device between the opening and the closing of "CON".
 void PlayAnimation(const AnimationStream& stream, StreamTarget target);
+
+// Every line in order through the caller's own text-file variable: "CON" opened, the lines, the
+// file closed, the I/O result tested after the opening, every line and the closing.
+void WriteStreamToConsoleDevice(TextFile& file, const AnimationStream& stream);

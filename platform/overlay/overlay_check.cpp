@@ -19,6 +19,8 @@ bool IsKnownBuiltInAnimation(uint8_t number) {
 
 }  // namespace
 
+size_t OverlayTableBytesOfHeader(const uint8_t* header) { return OverlayTableBytes(ReadU16(header + 10)); }
+
 OverlayVerdict ReadOverlayLayout(const uint8_t* bytes, size_t available, uint64_t fileSize, OverlayLayout& layout) {
   layout = OverlayLayout{};
   if (available > fileSize) available = static_cast<size_t>(fileSize);

@@ -37,6 +37,8 @@ OverlayVerdict ReadOverlayLayout(const uint8_t* bytes, size_t available, uint64_
 inline constexpr size_t OverlayTableBytes(uint16_t unitCount) {
   return OverlayHeaderSize + static_cast<size_t>(unitCount) * OverlayUnitRecordSize;
 }
+// The same, from the unit count the header holds (header: its OverlayHeaderSize bytes).
+size_t OverlayTableBytesOfHeader(const uint8_t* header);
 
 struct OverlayStepView {
   OverlayStepKind Kind;

@@ -6,10 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "platform/overlay/overlay.h"
 #include "platform/overlay/overlay_check.h"
 #include "platform/overlay/overlay_format.h"
@@ -70,10 +68,9 @@ int TakeOverlay(const std::string& path) {
   OverlayLayout layout;
   OverlayVerdict verdict = OverlayVerdict::NotAnOverlay;
   if (size >= OverlayHeaderSize && ReadAt(fd, 0, table.data(), table.size())) {
-    uint16_t unitCount = static_cast<uint16_t>(table[10] | (table[11] << 8));
-    size_t tableBytes = std::min<uint64_t>(OverlayTableBytes(unitCount), size);
-    table.resize(tableBytes);
-    if (ReadAt(fd, 0, table.data(), table.size()))
+    // The unit table after the header, as much of it as the file holds.
+    table.resize(std::min<uint64_t>(OverlayTableBytesOfHeader(table.data()), size));
+    if (ReadAt(fd, OverlayHeaderSize, table.data() + OverlayHeaderSize, table.size() - OverlayHeaderSize))
       verdict = ReadOverlayLayout(table.data(), table.size(), size, layout);
   }
   if (verdict == OverlayVerdict::NotAnOverlay) {

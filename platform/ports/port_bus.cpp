@@ -14,8 +14,6 @@
 namespace {
 
 constexpr uint16_t CardSlotPorts = 16;
-constexpr uint16_t TimerFirstPort = 0x40;
-constexpr uint16_t TimerLastPort = 0x43;
 constexpr uint16_t VgaFirstPort = 0x3C0;
 constexpr uint16_t VgaLastPort = 0x3DF;
 constexpr uint8_t EmptyBus = 0xFF;
@@ -54,7 +52,7 @@ PortDevice* CardInSlot() {
 uint8_t PortIn(uint16_t port) {
   PortLayerSection section;
   if (port == InterruptCommandPort || port == InterruptMaskPort) return InterruptControllerIn(port);
-  if (port >= TimerFirstPort && port <= TimerLastPort) return IntervalTimerIn(port);
+  if (port >= TimerChannel0Port && port <= TimerModePort) return IntervalTimerIn(port);
   if (port >= VgaFirstPort && port <= VgaLastPort) return VgaPortIn(port);
   if (InCardSlot(port)) {
     if (PortDevice* card = CardInSlot()) return card->In(static_cast<uint16_t>(port - CardSlotBase));
@@ -66,7 +64,7 @@ void PortOut(uint16_t port, uint8_t value) {
   PortLayerSection section;
   if (port == InterruptCommandPort || port == InterruptMaskPort) {
     InterruptControllerOut(port, value);
-  } else if (port >= TimerFirstPort && port <= TimerLastPort) {
+  } else if (port >= TimerChannel0Port && port <= TimerModePort) {
     IntervalTimerOut(port, value);
   } else if (port >= VgaFirstPort && port <= VgaLastPort) {
     VgaPortOut(port, value);
