@@ -6,7 +6,7 @@
 
 void ScreenReset() {
   Write(Output(), "\x1b[2J\x1b[0m");
-  if (int result = IOResult(); result != 0) RunError(result);
+  TestIOResult();
 }
 
 void AnimationMain(const AnimationProgram& program) {

@@ -7,12 +7,6 @@ namespace {
 // The players' text-file variable for the console device.
 TextFile ConsoleDeviceFile;
 
-// The I/O result test after each step: a failure is the run-time error report at the step that
-// failed, with the error number as the exit code.
-void TestIOResult(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-  if (int result = IOResult(); result != 0) RunError(result, file, line);
-}
-
 void EmitLines(TextFile& target, const AnimationStream& stream) {
   const uint8_t* line = stream.Lines;
   for (int n = 0; n < stream.LineCount; ++n) {

@@ -143,10 +143,6 @@ const OverlayUnitRecord& LoadUnitOf(int entry) {
   RunError(OverlayManagerNotInstalled);
 }
 
-void TestIOResult(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-  if (int result = IOResult(); result != 0) RunError(result, file, line);
-}
-
 // A stream step, as a content routine writes one: "CON" opened as a text file, every line with
 // its CR LF, the file closed; the I/O result tested after each.
 void WriteStream(const uint8_t* bytes, uint32_t length) {

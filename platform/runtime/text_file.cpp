@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/runtime/runtime.h"
+
 namespace {
 
 int InOutResult = 0;
@@ -96,6 +98,10 @@ int IOResult() {
   int result = InOutResult;
   InOutResult = 0;
   return result;
+}
+
+void TestIOResult(const char* file, int line) {
+  if (int result = IOResult(); result != 0) RunError(result, file, line);
 }
 
 TextFile& Output() {

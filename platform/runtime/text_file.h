@@ -42,6 +42,9 @@ void Write(TextFile& file, std::string_view text);
 void WriteLn(TextFile& file, std::string_view text = {});
 void Close(TextFile& file);
 int IOResult();
+// The I/O check after each step, as the programs are compiled with it on: a failure is the
+// run-time error report at the caller's place, with the error number as the exit code.
+void TestIOResult(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // The standard output as the run-time opened it at start-up (DOS handle 1).
 TextFile& Output();
